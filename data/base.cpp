@@ -1,0 +1,202 @@
+#include "data/base.h"
+
+#include "platform/db/Errors.h"
+
+TDados* Dados = nullptr;
+
+namespace {
+
+db::TTable* table(QObject* owner, const QString& name, const QString& file)
+{
+    auto* t = new db::TTable(owner, name);
+    t->DatabaseName = QStringLiteral("BDVorquell");
+    t->TableName = file;
+    return t;
+}
+
+template <class F>
+F* lookup(F* field, db::TTable* into, const QString& key, const QString& result, int size = 0)
+{
+    field->FieldKind = db::TFieldKind::fkLookup;
+    field->LookupDataSet = into;
+    field->LookupKeyFields = QStringLiteral("Codigo");
+    field->KeyFields = key;
+    field->LookupResultField = result;
+    if (size)
+        field->Size = size;
+    return field;
+}
+
+// Suspends a table's control updates; resumed in order by the handler, or at once on failure.
+struct Suspended {
+    db::TDataSet* first;
+    db::TDataSet* second;
+    bool resumed = false;
+    Suspended(db::TDataSet* a, db::TDataSet* b) : first(a), second(b)
+    {
+        first->DisableControls();
+        second->DisableControls();
+    }
+    void resume()
+    {
+        resumed = true;
+        first->EnableControls();
+        second->EnableControls();
+    }
+    ~Suspended()
+    {
+        if (resumed)
+            return;
+        // Unwinding already: the screens are told again by the next change they see.
+        try {
+            resume();
+        } catch (...) {
+        }
+    }
+};
+
+}
+
+TDados::TDados(QObject* parent, ErrorHandler onError) : QObject(parent)
+{
+    setObjectName(QStringLiteral("Dados"));
+    BancodeDados = new db::TDatabase(this, QStringLiteral("BancodeDados"));
+    BancodeDados->AliasName = QStringLiteral("Vorquell");
+    BancodeDados->DatabaseName = QStringLiteral("BDVorquell");
+    BancodeDados->TransIsolation = db::TTransIsolation::tiDirtyRead;
+    BancodeDados->NewDatabaseSchema = schema();
+
+    tbPedidos = table(this, QStringLiteral("tbPedidos"), QStringLiteral("pedidos.db"));
+    tbItens = table(this, QStringLiteral("tbItens"), QStringLiteral("itens.db"));
+    tbClientes = table(this, QStringLiteral("tbClientes"), QStringLiteral("clientes.db"));
+    tbProdutos = table(this, QStringLiteral("tbProdutos"), QStringLiteral("produtos.db"));
+    tbInformativo = table(this, QStringLiteral("tbInformativo"), QStringLiteral("Informativo.db"));
+
+    dsPedidos = new db::TDataSource(tbPedidos, QStringLiteral("dsPedidos"));
+    dsItens = new db::TDataSource(tbItens, QStringLiteral("dsItens"));
+    dsClientes = new db::TDataSource(tbClientes, QStringLiteral("dsClientes"));
+    dsProdutos = new db::TDataSource(tbProdutos, QStringLiteral("dsProdutos"));
+    dsInformativo = new db::TDataSource(tbInformativo, QStringLiteral("dsInformativo"));
+    for (db::TDataSource* ds : {dsPedidos, dsItens, dsClientes, dsProdutos, dsInformativo})
+        ds->setParent(this);
+
+    tbPedidosNumero = new db::TIntegerField(tbPedidos, "Numero");
+    tbPedidosData = new db::TDateField(tbPedidos, "Data");
+    tbPedidosHora = new db::TTimeField(tbPedidos, "Hora");
+    tbPedidosCliente = new db::TIntegerField(tbPedidos, "Cliente");
+    tbPedidosValor = new db::TCurrencyField(tbPedidos, "Valor");
+    tbPedidosSituacao = new db::TBooleanField(tbPedidos, "Situacao");
+    tbPedidosNome = lookup(new db::TStringField(tbPedidos, "Nome", 50), tbClientes, "Cliente", "Nome");
+    tbPedidosXSituacao = new db::TStringField(tbPedidos, "XSituacao", 10);
+    tbPedidosXSituacao->FieldKind = db::TFieldKind::fkCalculated;
+    tbPedidosNomeCliente = lookup(new db::TStringField(tbPedidos, "NomeCliente", 50), tbClientes, "Cliente", "Nome");
+    tbPedidosEndereco = lookup(new db::TStringField(tbPedidos, "Endereco", 50), tbClientes, "Cliente", "Endereco");
+    tbPedidosTelefoneCliente = lookup(new db::TStringField(tbPedidos, "TelefoneCliente", 30), tbClientes, "Cliente", "Telefone");
+
+    tbItensNumero = new db::TIntegerField(tbItens, "Numero");
+    tbItensProduto = new db::TIntegerField(tbItens, "Produto");
+    tbItensQuantidade = new db::TIntegerField(tbItens, "Quantidade");
+    tbItensValor = new db::TCurrencyField(tbItens, "Valor");
+    tbItensDescricao = lookup(new db::TStringField(tbItens, "Descricao", 50), tbProdutos, "Produto", "Descricao");
+    tbItensPreco = lookup(new db::TCurrencyField(tbItens, "Preco"), tbProdutos, "Produto", "Preco_Unit");
+    tbItensTotal = new db::TCurrencyField(tbItens, "Total");
+    tbItensTotal->FieldKind = db::TFieldKind::fkCalculated;
+
+    tbClientesCodigo = new db::TIntegerField(tbClientes, "Codigo");
+    tbClientesNome = new db::TStringField(tbClientes, "Nome", 50);
+    tbClientesEndereco = new db::TStringField(tbClientes, "Endereco", 50);
+    tbClientesTelefone = new db::TStringField(tbClientes, "Telefone", 20);
+
+    tbProdutosCodigo = new db::TIntegerField(tbProdutos, "Codigo");
+    tbProdutosDescricao = new db::TStringField(tbProdutos, "Descricao", 50);
+    tbProdutosPreco_Unit = new db::TCurrencyField(tbProdutos, "Preco_Unit");
+
+    tbInformativoCliente = new db::TIntegerField(tbInformativo, "Cliente");
+    tbInformativoProduto = new db::TIntegerField(tbInformativo, "Produto");
+    tbInformativoPedido = new db::TIntegerField(tbInformativo, "Pedido");
+
+    tbItens->MasterSource = dsPedidos;
+    tbItens->MasterFields = QStringLiteral("Numero");
+    tbItens->IndexFieldNames = QStringLiteral("Numero");
+
+    tbPedidos->OnCalcFields = [this](db::TDataSet& ds) { tbPedidosCalcFields(ds); };
+    tbItens->OnCalcFields = [this](db::TDataSet& ds) { tbItensCalcFields(ds); };
+    tbItensProduto->OnChange = [this](db::TField& f) { tbItensProdutoChange(f); };
+    tbItens->AfterPost = [this](db::TDataSet& ds) { tbItensAfterPost(ds); };
+
+    try {
+        DataModuleCreate();
+    } catch (const std::exception& e) {
+        if (!onError)
+            throw;
+        onError(e);
+    }
+}
+
+QStringList TDados::schema()
+{
+    return {
+        "CREATE TABLE pedidos (rid {rowid}, Numero INTEGER, Data DATE, Hora TIME, Cliente INTEGER, "
+        "Valor DOUBLE PRECISION, Situacao BOOLEAN)",
+        "CREATE UNIQUE INDEX pk_pedidos ON pedidos (Numero)",
+        "CREATE INDEX idxData ON pedidos (Data)",
+        "CREATE TABLE itens (rid {rowid}, Numero INTEGER, Produto INTEGER, Quantidade INTEGER, Valor DOUBLE PRECISION)",
+        "CREATE INDEX pk_itens ON itens (Numero)",
+        "CREATE TABLE clientes (rid {rowid}, Codigo INTEGER, Nome VARCHAR(50), Endereco VARCHAR(50), Telefone VARCHAR(20))",
+        "CREATE UNIQUE INDEX pk_clientes ON clientes (Codigo)",
+        "CREATE INDEX idxTelefone ON clientes (Telefone)",
+        "CREATE TABLE produtos (rid {rowid}, Codigo INTEGER, Descricao VARCHAR(50), Preco_Unit DOUBLE PRECISION)",
+        "CREATE UNIQUE INDEX pk_produtos ON produtos (Codigo)",
+        "CREATE TABLE informativo (rid {rowid}, Cliente INTEGER, Produto INTEGER, Pedido INTEGER)",
+    };
+}
+
+void TDados::DataModuleCreate()
+{
+    BancodeDados->setConnected(true);
+    tbClientes->Open();
+    tbPedidos->Open();
+    tbItens->Open();
+    tbProdutos->Open();
+    tbInformativo->Open();
+}
+
+// An empty counters table gets its single row on the first draw, the null counter reading 0.
+int TDados::nextCode(db::TField* counter)
+{
+    tbInformativo->Edit();
+    counter->setAsInteger(counter->AsInteger() + 1);
+    tbInformativo->Post();
+    return counter->AsInteger();
+}
+
+void TDados::tbPedidosCalcFields(db::TDataSet&)
+{
+    tbPedidosXSituacao->setAsString(tbPedidosSituacao->AsBoolean() ? QStringLiteral("LIBERADO") : QStringLiteral("em ABERTO"));
+}
+
+// The stored unit price plays no part: the line total follows the product's current price.
+void TDados::tbItensCalcFields(db::TDataSet&)
+{
+    tbItensTotal->setAsFloat(tbItensQuantidade->AsInteger() * tbItensPreco->AsFloat());
+}
+
+void TDados::tbItensProdutoChange(db::TField&)
+{
+    tbItensValor->setAsFloat(tbItensPreco->AsFloat());
+}
+
+void TDados::tbItensAfterPost(db::TDataSet&)
+{
+    Suspended suspended(tbPedidos, tbItens);
+    tbItens->First();
+    double sum = 0;
+    while (!tbItens->Eof()) {
+        sum += tbItensTotal->AsFloat();
+        tbItens->Next();
+    }
+    tbPedidos->Edit();
+    tbPedidosValor->setAsFloat(sum);
+    tbPedidos->Post();
+    suspended.resume();
+}

@@ -1,0 +1,78 @@
+#pragma once
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/Table.h"
+
+#include <QObject>
+#include <exception>
+#include <functional>
+
+// The data module: the one connection, the five tables with their field objects, and the
+// handlers that keep an order's figures consistent.
+class TDados : public QObject {
+public:
+    using ErrorHandler = std::function<void(const std::exception&)>;
+    // A failure while connecting or opening is handed to `onError`; the module is still built
+    // and the tables after the failing step stay closed.
+    explicit TDados(QObject* parent = nullptr, ErrorHandler onError = {});
+
+    db::TDatabase* BancodeDados;
+
+    db::TTable* tbPedidos;
+    db::TTable* tbItens;
+    db::TTable* tbClientes;
+    db::TTable* tbProdutos;
+    db::TTable* tbInformativo;
+
+    db::TDataSource* dsPedidos;
+    db::TDataSource* dsItens;
+    db::TDataSource* dsClientes;
+    db::TDataSource* dsProdutos;
+    db::TDataSource* dsInformativo;
+
+    db::TIntegerField* tbPedidosNumero;
+    db::TDateField* tbPedidosData;
+    db::TTimeField* tbPedidosHora;
+    db::TIntegerField* tbPedidosCliente;
+    db::TCurrencyField* tbPedidosValor;
+    db::TBooleanField* tbPedidosSituacao;
+    db::TStringField* tbPedidosNome;
+    db::TStringField* tbPedidosXSituacao;
+    db::TStringField* tbPedidosNomeCliente;
+    db::TStringField* tbPedidosEndereco;
+    db::TStringField* tbPedidosTelefoneCliente;
+
+    db::TIntegerField* tbItensNumero;
+    db::TIntegerField* tbItensProduto;
+    db::TIntegerField* tbItensQuantidade;
+    db::TCurrencyField* tbItensValor;
+    db::TStringField* tbItensDescricao;
+    db::TCurrencyField* tbItensPreco;
+    db::TCurrencyField* tbItensTotal;
+
+    db::TIntegerField* tbClientesCodigo;
+    db::TStringField* tbClientesNome;
+    db::TStringField* tbClientesEndereco;
+    db::TStringField* tbClientesTelefone;
+
+    db::TIntegerField* tbProdutosCodigo;
+    db::TStringField* tbProdutosDescricao;
+    db::TCurrencyField* tbProdutosPreco_Unit;
+
+    db::TIntegerField* tbInformativoCliente;
+    db::TIntegerField* tbInformativoProduto;
+    db::TIntegerField* tbInformativoPedido;
+
+    // Draws the next code from the counters row: the counter is stored at once and returned.
+    int nextCode(db::TField* counter);
+
+    void DataModuleCreate();
+    void tbPedidosCalcFields(db::TDataSet& dataSet);
+    void tbItensCalcFields(db::TDataSet& dataSet);
+    void tbItensProdutoChange(db::TField& field);
+    void tbItensAfterPost(db::TDataSet& dataSet);
+
+    static QStringList schema(); // the tables and indexes of a new database
+};
+
+extern TDados* Dados;

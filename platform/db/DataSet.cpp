@@ -1,0 +1,413 @@
+#include "platform/db/DataSet.h"
+
+#include "platform/db/Errors.h"
+
+namespace db {
+
+TDataSet::TDataSet(QObject* parent, const QString& name) : QObject(parent) { setObjectName(name); }
+
+TDataSet::~TDataSet()
+{
+    for (TDataSource* source : m_sources)
+        source->m_dataSet = nullptr;
+}
+
+void TDataSet::error(const QString& message) const { throw EDatabaseError(Name(), message); }
+
+void TDataSet::checkActive() const
+{
+    if (!Active())
+        error(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void TDataSet::addField(TField* field)
+{
+    field->m_index = int(m_fields.size());
+    m_fields.push_back(field);
+    m_buf.values.resize(m_fields.size());
+}
+
+TField* TDataSet::FindField(const QString& fieldName) const
+{
+    for (TField* f : m_fields)
+        if (f->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return f;
+    return nullptr;
+}
+
+TField* TDataSet::FieldByName(const QString& fieldName) const
+{
+    TField* f = FindField(fieldName);
+    if (!f)
+        error(QStringLiteral("Field '%1' not found").arg(fieldName));
+    return f;
+}
+
+Row TDataSet::emptyRow() const
+{
+    Row r;
+    r.values.resize(m_fields.size());
+    return r;
+}
+
+const QVariant& TDataSet::bufferValue(int index) const
+{
+    static const QVariant null;
+    if (!Active() || index < 0 || index >= int(m_active->values.size()))
+        return null;
+    return m_active->values[size_t(index)];
+}
+
+void TDataSet::notify(DataEventKind kind, TField* field)
+{
+    if (m_disabled > 0)
+        return; // the last resume tells every link that the data changed
+    for (TDataSource* source : std::vector<TDataSource*>(m_sources))
+        source->notify({kind, field});
+}
+
+void TDataSet::DisableControls() { ++m_disabled; }
+
+void TDataSet::EnableControls()
+{
+    if (m_disabled > 0 && --m_disabled == 0)
+        notify(DataEventKind::DataSetChanged);
+}
+
+std::vector<TDataSet*> TDataSet::details() const
+{
+    std::vector<TDataSet*> result;
+    for (TDataSource* source : m_sources)
+        for (TDataLink* link : source->links())
+            if (TDataSet* d = link->detailDataSet())
+                result.push_back(d);
+    return result;
+}
+
+void TDataSet::computeDerived(Row& row)
+{
+    // A lookup into a table not yet open finds nothing; such a row is computed again when next
+    // read instead of keeping the empty value.
+    bool complete = true;
+    for (TField* f : m_fields) {
+        if (f->FieldKind != TFieldKind::fkLookup || !f->LookupDataSet)
+            continue;
+        if (!f->LookupDataSet->Active()) {
+            row.values[size_t(f->index())] = QVariant();
+            complete = false;
+            continue;
+        }
+        TField* key = FindField(f->KeyFields);
+        QVariant keyValue = key ? row.values[size_t(key->index())] : QVariant();
+        row.values[size_t(f->index())] =
+            keyValue.isValid() ? f->convert(f->LookupDataSet->lookupValue(f->LookupKeyFields, keyValue, f->LookupResultField))
+                               : QVariant();
+    }
+    if (OnCalcFields) {
+        for (TField* f : m_fields)
+            if (f->FieldKind == TFieldKind::fkCalculated)
+                row.values[size_t(f->index())] = QVariant();
+        Row* saved = m_active;
+        bool wasCalculating = m_calculating;
+        m_active = &row;
+        m_calculating = true;
+        try {
+            OnCalcFields(*this);
+        } catch (...) {
+            m_active = saved;
+            m_calculating = wasCalculating;
+            throw;
+        }
+        m_active = saved;
+        m_calculating = wasCalculating;
+    }
+    row.derived = complete;
+}
+
+void TDataSet::resync()
+{
+    if (cursorHasRow()) {
+        cursorRead(m_buf);
+        if (!m_buf.derived) {
+            computeDerived(m_buf);
+            cursorKeepDerived(m_buf);
+        }
+    } else {
+        m_buf = emptyRow();
+        computeDerived(m_buf);
+    }
+}
+
+bool TDataSet::IsEmpty() const { return !Active() || (!cursorHasRow() && m_state != TDataSetState::dsInsert); }
+
+void TDataSet::Open()
+{
+    if (Active())
+        return;
+    openCursor();
+    m_state = TDataSetState::dsBrowse;
+    m_modified = false;
+    m_bof = true;
+    m_eof = !cursorFirst();
+    try {
+        resync();
+    } catch (...) {
+        Close();
+        throw;
+    }
+    notify(DataEventKind::ActiveChanged);
+}
+
+void TDataSet::Close()
+{
+    if (!Active())
+        return;
+    m_state = TDataSetState::dsInactive;
+    m_modified = false;
+    closeCursor();
+    m_buf = emptyRow();
+    m_eof = m_bof = true;
+    notify(DataEventKind::ActiveChanged);
+}
+
+// A pending row is stored when a field was assigned since it began, otherwise dropped.
+void TDataSet::settle()
+{
+    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert) {
+        if (m_modified)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void TDataSet::settleDetails()
+{
+    for (TDataSet* d : details())
+        d->settle();
+}
+
+void TDataSet::First()
+{
+    checkActive();
+    settle();
+    m_eof = !cursorFirst();
+    m_bof = true;
+    resync();
+    notify(DataEventKind::RecordChanged);
+}
+
+void TDataSet::Last()
+{
+    checkActive();
+    settle();
+    m_eof = true;
+    m_bof = !cursorLast();
+    resync();
+    notify(DataEventKind::RecordChanged);
+}
+
+void TDataSet::Next()
+{
+    checkActive();
+    settle();
+    if (cursorNext()) {
+        m_eof = false;
+        m_bof = false;
+        resync();
+        notify(DataEventKind::RecordChanged);
+    } else {
+        m_eof = true;
+    }
+}
+
+void TDataSet::Prior()
+{
+    checkActive();
+    settle();
+    if (cursorPrior()) {
+        m_bof = false;
+        m_eof = false;
+        resync();
+        notify(DataEventKind::RecordChanged);
+    } else {
+        m_bof = true;
+    }
+}
+
+void TDataSet::beginInsert(int at)
+{
+    m_buf = emptyRow();
+    initNewRow(m_buf);
+    m_state = TDataSetState::dsInsert;
+    m_modified = false;
+    m_insertAt = at;
+    computeDerived(m_buf);
+    notify(DataEventKind::StateChanged);
+    notify(DataEventKind::RecordChanged);
+}
+
+void TDataSet::Edit()
+{
+    checkActive();
+    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert)
+        return;
+    if (!CanModify())
+        error(QStringLiteral("Cannot modify a read-only dataset"));
+    if (!cursorHasRow()) {
+        beginInsert(0);
+        return;
+    }
+    if (!rereadCurrent(m_buf))
+        throw EDBEngineError(QStringLiteral("Record/Key deleted."));
+    computeDerived(m_buf);
+    cursorKeepDerived(m_buf);
+    m_state = TDataSetState::dsEdit;
+    m_modified = false;
+    notify(DataEventKind::StateChanged);
+    notify(DataEventKind::RecordChanged);
+}
+
+void TDataSet::Append()
+{
+    checkActive();
+    if (!CanModify())
+        error(QStringLiteral("Cannot modify a read-only dataset"));
+    settle();
+    beginInsert(cursorRecordCount());
+}
+
+void TDataSet::Insert()
+{
+    checkActive();
+    if (!CanModify())
+        error(QStringLiteral("Cannot modify a read-only dataset"));
+    settle();
+    beginInsert(cursorHasRow() ? cursorRecNo() : 0);
+}
+
+void TDataSet::Post()
+{
+    checkActive();
+    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+        error(QStringLiteral("Dataset not in edit or insert mode"));
+    settleDetails();
+    // A detail's handler may already have stored this row.
+    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+        return;
+    if (m_state == TDataSetState::dsInsert)
+        writeInsert(m_buf);
+    else
+        writeUpdate(m_buf);
+    m_state = TDataSetState::dsBrowse;
+    m_modified = false;
+    m_insertAt = -1;
+    m_eof = m_bof = false;
+    resync();
+    notify(DataEventKind::StateChanged);
+    notify(DataEventKind::DataSetChanged);
+    if (AfterPost)
+        AfterPost(*this);
+}
+
+void TDataSet::Cancel()
+{
+    checkActive();
+    if (m_state == TDataSetState::dsBrowse)
+        return;
+    settleDetails();
+    if (m_state == TDataSetState::dsBrowse)
+        return;
+    m_state = TDataSetState::dsBrowse;
+    m_modified = false;
+    m_insertAt = -1;
+    resync();
+    notify(DataEventKind::StateChanged);
+    notify(DataEventKind::DataSetChanged);
+}
+
+void TDataSet::Delete()
+{
+    checkActive();
+    if (m_state == TDataSetState::dsInsert) {
+        Cancel();
+        return;
+    }
+    if (m_state == TDataSetState::dsEdit) {
+        m_state = TDataSetState::dsBrowse;
+        m_modified = false;
+        resync();
+        notify(DataEventKind::StateChanged);
+    }
+    if (!CanModify())
+        error(QStringLiteral("Cannot modify a read-only dataset"));
+    settleDetails();
+    if (!cursorHasRow())
+        error(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    writeDelete();
+    m_bof = false;
+    m_eof = !cursorHasRow();
+    resync();
+    notify(DataEventKind::DataSetChanged);
+}
+
+void TDataSet::assign(TField* field, const QVariant& value)
+{
+    if (!field->isStored()) {
+        if (!m_calculating)
+            throw EDatabaseError(field->objectName().isEmpty() ? field->FieldName() : field->objectName(),
+                                 QStringLiteral("Field '%1' cannot be modified").arg(field->FieldName()));
+        m_active->values[size_t(field->index())] = field->convert(value);
+        return;
+    }
+    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+        error(QStringLiteral("Dataset not in edit or insert mode"));
+    if (field->ReadOnly)
+        throw EDatabaseError(field->objectName().isEmpty() ? field->FieldName() : field->objectName(),
+                             QStringLiteral("Field '%1' cannot be modified").arg(field->FieldName()));
+    m_buf.values[size_t(field->index())] = field->convert(value);
+    m_modified = true;
+    computeDerived(m_buf);
+    if (field->OnChange)
+        field->OnChange(*field);
+    notify(DataEventKind::FieldChanged, field);
+}
+
+int TDataSet::RecordCount()
+{
+    checkActive();
+    return cursorRecordCount();
+}
+
+int TDataSet::RecNo() const { return Active() && cursorHasRow() ? cursorRecNo() : -1; }
+
+bool TDataSet::rowAt(int position, Row& out)
+{
+    if (!Active() || !cursorRowAt(position, out))
+        return false;
+    if (!out.derived) {
+        computeDerived(out);
+        cursorKeepDerivedAt(position, out);
+    }
+    return true;
+}
+
+void TDataSet::MoveTo(int position)
+{
+    checkActive();
+    if (cursorHasRow() && position == cursorRecNo() && m_state == TDataSetState::dsBrowse)
+        return;
+    settle();
+    if (cursorMoveTo(position)) {
+        m_eof = m_bof = false;
+        resync();
+        notify(DataEventKind::RecordChanged);
+    }
+}
+
+QVariant TDataSet::lookupValue(const QString&, const QVariant&, const QString&)
+{
+    error(QStringLiteral("Lookups are not supported on this dataset"));
+}
+
+}

@@ -1,0 +1,140 @@
+#pragma once
+#include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
+
+#include <QObject>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+namespace db {
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// One row's values, one per field (stored, lookup and calculated), and its identity in storage.
+struct Row {
+    std::vector<QVariant> values;
+    qint64 rid = 0;
+    bool derived = false; // lookups and calculated fields computed
+};
+
+// The rules every dataset follows: states, the settling of pending rows, navigation flags,
+// field assignment with lookups, calculated fields and change handlers, master/detail news and
+// suspended control updates. Tables and queries only supply the row cursor beneath.
+class TDataSet : public QObject {
+public:
+    TDataSet(QObject* parent, const QString& name);
+    ~TDataSet() override;
+
+    QString Name() const { return objectName(); }
+
+    bool Active() const { return m_state != TDataSetState::dsInactive; }
+    void setActive(bool active) { active ? Open() : Close(); }
+    void Open();
+    void Close();
+    TDataSetState State() const { return m_state; }
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    bool IsEmpty() const;
+    bool Modified() const { return m_modified; }
+
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+
+    void Edit();
+    void Append();
+    void Insert();
+    void Post();
+    void Cancel();
+    void Delete();
+    void CheckBrowseMode() { settle(); }
+
+    const std::vector<TField*>& Fields() const { return m_fields; }
+    TField* FindField(const QString& fieldName) const;
+    TField* FieldByName(const QString& fieldName) const;
+
+    std::function<void(TDataSet&)> AfterPost;
+    std::function<void(TDataSet&)> OnCalcFields;
+
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disabled > 0; }
+
+    virtual bool CanModify() const { return true; }
+
+    // For grids: positions are 0-based over the rows the cursor knows of.
+    int RecordCount();
+    int RecNo() const; // -1 with no current row
+    bool rowAt(int position, Row& out);
+    void MoveTo(int position);
+    virtual bool canFetchMore() const { return false; }
+    virtual void fetchMore() {}
+    int insertPosition() const { return m_insertAt; } // where the row being inserted shows
+    const Row& activeRow() const { return *m_active; }
+
+    // Used by field objects.
+    const QVariant& bufferValue(int index) const;
+    void assign(TField* field, const QVariant& value);
+
+    // A lookup into this dataset, without moving it.
+    virtual QVariant lookupValue(const QString& keyFields, const QVariant& key, const QString& resultField);
+
+protected:
+    // The cursor beneath; positions are 0-based within the cursor's rows.
+    virtual void openCursor() = 0;
+    virtual void closeCursor() = 0;
+    virtual bool cursorFirst() = 0;
+    virtual bool cursorLast() = 0;
+    virtual bool cursorNext() = 0;  // false at the end, staying on the last row
+    virtual bool cursorPrior() = 0; // false at the start, staying on the first row
+    virtual bool cursorHasRow() const = 0;
+    virtual void cursorRead(Row& out) = 0;
+    virtual void cursorKeepDerived(const Row& row) = 0;
+    virtual int cursorRecNo() const = 0;
+    virtual int cursorRecordCount() = 0;
+    virtual bool cursorMoveTo(int position) = 0;
+    virtual bool cursorRowAt(int position, Row& out) = 0;
+    virtual void cursorKeepDerivedAt(int position, const Row& row) = 0;
+    // Writing; a kind that cannot write is read-only.
+    virtual void writeInsert(Row&) {}
+    virtual void writeUpdate(Row&) {}
+    virtual void writeDelete() {}
+    virtual bool rereadCurrent(Row&) { return true; }
+    // The values a new row starts with (a detail takes its master's).
+    virtual void initNewRow(Row&) {}
+    // Datasets whose rows follow this one's current row.
+    virtual std::vector<TDataSet*> details() const;
+
+    void checkActive() const;
+    [[noreturn]] void error(const QString& message) const;
+    void notify(DataEventKind kind, TField* field = nullptr);
+    void resync(); // the cursor's current row becomes the active row
+    void setEofBof(bool eof, bool bof) { m_eof = eof; m_bof = bof; }
+    void settle();
+    Row emptyRow() const;
+    int fieldCount() const { return int(m_fields.size()); }
+
+private:
+    friend class TField;
+    friend class TDataSource;
+    void addField(TField* field);
+    void computeDerived(Row& row);
+    void settleDetails();
+    void beginInsert(int at);
+
+    std::vector<TField*> m_fields;
+    std::vector<TDataSource*> m_sources;
+    TDataSetState m_state = TDataSetState::dsInactive;
+    Row m_buf;
+    Row* m_active = &m_buf;
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_modified = false;
+    bool m_calculating = false;
+    int m_disabled = 0;
+    int m_insertAt = -1;
+};
+
+}

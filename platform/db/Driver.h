@@ -1,0 +1,46 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace db {
+
+// Column types as the layer stores them; the drivers map them to their engine.
+enum class ColumnType { Integer, Text, Money, Date, Time, Boolean };
+
+// A prepared statement. Placeholders are '?' in order; values are QVariant of int, qint64,
+// double, bool, QString, QDate, QTime, or an invalid QVariant for null.
+class Statement {
+public:
+    virtual ~Statement() = default;
+    virtual void bind(int index, const QVariant& value) = 0;
+    virtual bool step() = 0; // true while a row is available
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int column) const = 0;
+    virtual ColumnType declaredType(int column, int* size) const = 0;
+    virtual QVariant value(int column, ColumnType as) const = 0;
+    virtual void reset() = 0; // ends the statement's run and clears its bindings
+};
+
+// One storage connection. Statements from prepare() run on it and are always stepped to their
+// end or reset at once, so none stays pending across a commit or rollback. Readers from
+// prepareReader() may stay half-read for as long as their dataset is open; a driver runs them
+// where that cannot hold back the connection's own commits.
+class Connection {
+public:
+    virtual ~Connection() = default;
+    virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
+    virtual std::unique_ptr<Statement> prepareReader(const QString& sql) = 0;
+    virtual void exec(const QString& sql) = 0;
+    virtual qint64 insertRow(Statement& insert) = 0; // runs an INSERT, returns the new row id
+    virtual qint64 changes() const = 0;              // rows touched by the last statement
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool tableExists(const QString& table) = 0;
+    virtual QStringList indexColumns(const QString& index) = 0; // empty when no such index
+    virtual QString engineName() const = 0;
+};
+
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+namespace db {
+
+// The layer's own checks: the text reads "<component name>: <message>".
+class EDatabaseError : public std::runtime_error {
+public:
+    explicit EDatabaseError(const QString& message);
+    EDatabaseError(const QString& component, const QString& message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// Failures reported by the storage engine, carrying the engine's own text.
+class EDBEngineError : public EDatabaseError {
+public:
+    explicit EDBEngineError(const QString& engineText) : EDatabaseError(engineText) {}
+};
+
+}

@@ -1,0 +1,165 @@
+#include "platform/db/Field.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Formats.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace db {
+namespace {
+
+QLocale plainLocale()
+{
+    QLocale l = QLocale::system();
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l;
+}
+
+}
+
+TField::TField(TDataSet* dataSet, const QString& fieldName, TFieldType type, const QString& name)
+    : QObject(dataSet), m_dataSet(dataSet), m_fieldName(fieldName), m_type(type)
+{
+    setObjectName(name.isEmpty() ? dataSet->Name() + fieldName : name);
+    dataSet->addField(this);
+}
+
+ColumnType TField::columnType() const
+{
+    switch (m_type) {
+    case TFieldType::ftInteger: return ColumnType::Integer;
+    case TFieldType::ftString: return ColumnType::Text;
+    case TFieldType::ftCurrency: return ColumnType::Money;
+    case TFieldType::ftDate: return ColumnType::Date;
+    case TFieldType::ftTime: return ColumnType::Time;
+    case TFieldType::ftBoolean: return ColumnType::Boolean;
+    }
+    return ColumnType::Text;
+}
+
+QVariant TField::convert(const QVariant& v) const
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (m_type) {
+    case TFieldType::ftInteger: return QVariant(v.toInt());
+    case TFieldType::ftString: return QVariant(v.toString().left(Size));
+    case TFieldType::ftCurrency: return QVariant(v.toDouble());
+    case TFieldType::ftDate: return QVariant(v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate());
+    case TFieldType::ftTime: return QVariant(v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime());
+    case TFieldType::ftBoolean: return QVariant(v.toBool());
+    }
+    return v;
+}
+
+QVariant TField::Value() const { return m_dataSet->bufferValue(m_index); }
+bool TField::IsNull() const { return !Value().isValid(); }
+int TField::AsInteger() const { return Value().toInt(); }
+double TField::AsFloat() const { return Value().toDouble(); }
+bool TField::AsBoolean() const { return Value().toBool(); }
+QString TField::AsString() const { return m_type == TFieldType::ftString ? Value().toString() : DisplayText(); }
+
+// A null date reads as the zero date of the engine's day count.
+QDate TField::AsDate() const
+{
+    QVariant v = Value();
+    return v.isValid() ? v.toDate() : QDate(1899, 12, 30);
+}
+
+QTime TField::AsTime() const
+{
+    QVariant v = Value();
+    return v.isValid() ? v.toTime() : QTime(0, 0);
+}
+
+void TField::setValue(const QVariant& value) { m_dataSet->assign(this, value); }
+
+void TField::setAsString(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() && m_type != TFieldType::ftString) {
+        Clear();
+        return;
+    }
+    bool ok = true;
+    QVariant v;
+    switch (m_type) {
+    case TFieldType::ftString:
+        v = text;
+        break;
+    case TFieldType::ftInteger: {
+        int i = t.toInt(&ok);
+        if (!ok)
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, m_fieldName));
+        v = i;
+        break;
+    }
+    case TFieldType::ftCurrency: {
+        QString n = t;
+        n.remove(QLocale::system().currencySymbol()).remove(QChar(0x00A0)).remove(' ');
+        double d = plainLocale().toDouble(n, &ok);
+        if (!ok)
+            d = QLocale::system().toDouble(n, &ok);
+        if (!ok)
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(text, m_fieldName));
+        v = d;
+        break;
+    }
+    case TFieldType::ftDate: {
+        QDate d = QLocale::system().toDate(t, QLocale::ShortFormat);
+        if (!d.isValid())
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid date").arg(text));
+        v = d;
+        break;
+    }
+    case TFieldType::ftTime: {
+        QTime tm = QLocale::system().toTime(t, longTimeFormat());
+        if (!tm.isValid())
+            tm = QTime::fromString(t, Qt::ISODate);
+        if (!tm.isValid())
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid time").arg(text));
+        v = tm;
+        break;
+    }
+    case TFieldType::ftBoolean: {
+        QString u = t.toUpper();
+        if (u == "TRUE" || u == "T" || u == "1")
+            v = true;
+        else if (u == "FALSE" || u == "F" || u == "0")
+            v = false;
+        else
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(text, m_fieldName));
+        break;
+    }
+    }
+    setValue(v);
+}
+
+QString TField::displayText(TFieldType type, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (type) {
+    case TFieldType::ftInteger: return QString::number(v.toInt());
+    case TFieldType::ftString: return v.toString();
+    case TFieldType::ftCurrency: return formatCurrency(v.toDouble());
+    case TFieldType::ftDate: return formatShortDate(v.toDate());
+    case TFieldType::ftTime: return formatLongTime(v.toTime());
+    case TFieldType::ftBoolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    return {};
+}
+
+QString TField::DisplayText() const { return displayText(m_type, Value()); }
+
+QString TField::Text() const
+{
+    QVariant v = Value();
+    if (m_type == TFieldType::ftCurrency && v.isValid())
+        return plainLocale().toString(v.toDouble(), 'f', 2);
+    return DisplayText();
+}
+
+}

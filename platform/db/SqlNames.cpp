@@ -1,0 +1,33 @@
+#include "platform/db/SqlNames.h"
+
+#include "platform/db/Errors.h"
+
+#include <QRegularExpression>
+
+namespace db {
+
+QString sqlIdentifier(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(name).hasMatch())
+        throw EDatabaseError(QStringLiteral("Invalid name: '%1'").arg(name));
+    return name.toLower();
+}
+
+QString tableNameFromFile(const QString& fileName)
+{
+    QString base = fileName;
+    if (base.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        base.chop(3);
+    return sqlIdentifier(base);
+}
+
+QStringList splitFieldNames(const QString& names)
+{
+    QStringList result;
+    for (const QString& n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        result << n.trimmed();
+    return result;
+}
+
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+// Table and column names reach SQL as bare identifiers (so that every engine folds them alike);
+// anything but a plain name is refused instead of being spliced into a statement.
+QString sqlIdentifier(const QString& name);
+
+// "pedidos.db" names the table pedidos.
+QString tableNameFromFile(const QString& fileName);
+
+QStringList splitFieldNames(const QString& names); // "A;B" -> {"A", "B"}
+
+}

@@ -1,0 +1,303 @@
+#include "platform/db/SqliteDriver.h"
+
+#include "platform/db/Errors.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTime>
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace db {
+namespace {
+
+QString errorOf(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
+
+[[noreturn]] void fail(sqlite3* h) { throw EDBEngineError(errorOf(h)); }
+
+void execOn(sqlite3* h, const QString& sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        QString text = err ? QString::fromUtf8(err) : errorOf(h);
+        sqlite3_free(err);
+        throw EDBEngineError(text);
+    }
+}
+
+ColumnType typeFromDeclaration(const char* decl, int* size)
+{
+    QString d = QString::fromLatin1(decl ? decl : "").trimmed().toUpper();
+    if (size)
+        *size = 0;
+    if (d.startsWith("INT") || d == "BIGINT")
+        return ColumnType::Integer;
+    if (d.startsWith("BOOL"))
+        return ColumnType::Boolean;
+    if (d == "DATE")
+        return ColumnType::Date;
+    if (d == "TIME")
+        return ColumnType::Time;
+    if (d.startsWith("DOUBLE") || d.startsWith("REAL") || d.startsWith("NUMERIC") || d.startsWith("FLOAT"))
+        return ColumnType::Money;
+    if (size) {
+        int open = d.indexOf('('), close = d.indexOf(')');
+        *size = open > 0 && close > open ? d.mid(open + 1, close - open - 1).toInt() : 255;
+    }
+    return ColumnType::Text;
+}
+
+class SqliteStatement final : public Statement {
+public:
+    SqliteStatement(sqlite3* h, sqlite3_stmt* s) : m_h(h), m_s(s) {}
+    ~SqliteStatement() override { sqlite3_finalize(m_s); }
+
+    void bind(int index, const QVariant& v) override
+    {
+        int i = index + 1, rc;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(m_s, i);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+                rc = sqlite3_bind_int64(m_s, i, v.toLongLong());
+                break;
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(m_s, i, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(m_s, i, v.toDouble());
+                break;
+            case QMetaType::QDate:
+                rc = bindText(i, v.toDate().toString(Qt::ISODate));
+                break;
+            case QMetaType::QTime: {
+                QTime t = v.toTime();
+                rc = bindText(i, t.toString(t.msec() ? Qt::ISODateWithMs : Qt::ISODate));
+                break;
+            }
+            default:
+                rc = bindText(i, v.toString());
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail(m_h);
+    }
+
+    bool step() override
+    {
+        int rc = sqlite3_step(m_s);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc == SQLITE_DONE)
+            return false;
+        QString text = errorOf(m_h);
+        sqlite3_reset(m_s);
+        throw EDBEngineError(text);
+    }
+
+    int columnCount() const override { return sqlite3_column_count(m_s); }
+    QString columnName(int c) const override { return QString::fromUtf8(sqlite3_column_name(m_s, c)); }
+    ColumnType declaredType(int c, int* size) const override
+    {
+        return typeFromDeclaration(sqlite3_column_decltype(m_s, c), size);
+    }
+
+    QVariant value(int c, ColumnType as) const override
+    {
+        if (sqlite3_column_type(m_s, c) == SQLITE_NULL)
+            return {};
+        switch (as) {
+        case ColumnType::Integer:
+            return QVariant(int(sqlite3_column_int64(m_s, c)));
+        case ColumnType::Money:
+            return QVariant(sqlite3_column_double(m_s, c));
+        case ColumnType::Boolean:
+            return QVariant(sqlite3_column_int64(m_s, c) != 0);
+        case ColumnType::Date: {
+            QDate d = QDate::fromString(text(c).left(10), Qt::ISODate);
+            return d.isValid() ? QVariant(d) : QVariant();
+        }
+        case ColumnType::Time: {
+            QTime t = QTime::fromString(text(c), Qt::ISODateWithMs);
+            if (!t.isValid())
+                t = QTime::fromString(text(c), Qt::ISODate);
+            return t.isValid() ? QVariant(t) : QVariant();
+        }
+        case ColumnType::Text:
+            break;
+        }
+        return QVariant(text(c));
+    }
+
+    void reset() override
+    {
+        sqlite3_reset(m_s);
+        sqlite3_clear_bindings(m_s);
+    }
+
+private:
+    int bindText(int i, const QString& s)
+    {
+        QByteArray u = s.toUtf8();
+        return sqlite3_bind_text(m_s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    }
+    QString text(int c) const
+    {
+        auto p = reinterpret_cast<const char*>(sqlite3_column_text(m_s, c));
+        return QString::fromUtf8(p, sqlite3_column_bytes(m_s, c));
+    }
+
+    sqlite3* m_h;
+    sqlite3_stmt* m_s;
+};
+
+sqlite3* openHandle(const QString& path, int flags, int busyMs)
+{
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        QString text = h ? errorOf(h) : QStringLiteral("out of memory");
+        sqlite3_close(h);
+        throw EDBEngineError(QStringLiteral("%1: %2").arg(text, path));
+    }
+    sqlite3_extended_result_codes(h, 0);
+    sqlite3_busy_timeout(h, busyMs);
+    return h;
+}
+
+std::unique_ptr<Statement> prepareOn(sqlite3* h, const QString& sql)
+{
+    sqlite3_stmt* s = nullptr;
+    QByteArray u = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, u.constData(), int(u.size()), &s, nullptr) != SQLITE_OK)
+        fail(h);
+    return std::make_unique<SqliteStatement>(h, s);
+}
+
+class SqliteConnection final : public Connection {
+public:
+    SqliteConnection(sqlite3* h, QString path, int busyMs) : m_h(h), m_path(std::move(path)), m_busyMs(busyMs) {}
+    ~SqliteConnection() override
+    {
+        if (m_reader)
+            sqlite3_close_v2(m_reader);
+        sqlite3_close_v2(m_h);
+    }
+
+    std::unique_ptr<Statement> prepare(const QString& sql) override { return prepareOn(m_h, sql); }
+
+    // A half-read statement on the writing connection would keep its autocommit changes from
+    // committing until the statement ends, so long readers get a read-only connection of their own.
+    std::unique_ptr<Statement> prepareReader(const QString& sql) override
+    {
+        if (!m_reader)
+            m_reader = openHandle(m_path, SQLITE_OPEN_READONLY, m_busyMs);
+        return prepareOn(m_reader, sql);
+    }
+
+    void exec(const QString& sql) override { execOn(m_h, sql); }
+
+    qint64 insertRow(Statement& insert) override
+    {
+        insert.step();
+        insert.reset();
+        return sqlite3_last_insert_rowid(m_h);
+    }
+
+    qint64 changes() const override { return sqlite3_changes64(m_h); }
+    void begin() override { execOn(m_h, "BEGIN IMMEDIATE"); }
+    void commit() override { execOn(m_h, "COMMIT"); }
+    void rollback() override { execOn(m_h, "ROLLBACK"); }
+
+    bool tableExists(const QString& table) override
+    {
+        auto s = prepare("SELECT 1 FROM sqlite_schema WHERE type='table' AND lower(name)=lower(?)");
+        s->bind(0, table);
+        bool found = s->step();
+        s->reset();
+        return found;
+    }
+
+    QStringList indexColumns(const QString& index) override
+    {
+        auto s = prepare("SELECT name FROM pragma_index_info(?) ORDER BY seqno");
+        s->bind(0, index);
+        QStringList cols;
+        while (s->step())
+            cols << s->value(0, ColumnType::Text).toString();
+        s->reset();
+        return cols;
+    }
+
+    QString engineName() const override { return QStringLiteral("sqlite"); }
+
+private:
+    sqlite3* m_h;
+    sqlite3* m_reader = nullptr;
+    QString m_path;
+    int m_busyMs;
+};
+
+// The new database is built under a temporary name and renamed into place, so the alias's
+// path either does not exist or holds a complete database, whatever moment a crash strikes.
+void createDatabase(const SqliteOptions& o)
+{
+    QFileInfo info(o.path);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw EDBEngineError(QStringLiteral("Cannot create the data folder %1").arg(info.absolutePath()));
+    QString temp = o.path + QStringLiteral(".new");
+    QFile::remove(temp);
+    int fd = ::open(QFile::encodeName(temp).constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+    if (fd < 0)
+        throw EDBEngineError(QStringLiteral("Cannot create the database file %1").arg(o.path));
+    ::close(fd);
+    sqlite3* h = openHandle(temp, SQLITE_OPEN_READWRITE, o.busyTimeoutMs);
+    try {
+        execOn(h, "PRAGMA synchronous=FULL");
+        execOn(h, "BEGIN");
+        // "{rowid}" marks the hidden row identity each table carries.
+        for (QString statement : o.schema)
+            execOn(h, statement.replace(QLatin1String("{rowid}"), QLatin1String("INTEGER PRIMARY KEY")));
+        execOn(h, QStringLiteral("PRAGMA user_version=%1").arg(o.schemaVersion));
+        execOn(h, "COMMIT");
+    } catch (...) {
+        sqlite3_close_v2(h);
+        QFile::remove(temp);
+        throw;
+    }
+    sqlite3_close_v2(h);
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(o.path).constData()) != 0) {
+        QFile::remove(temp);
+        throw EDBEngineError(QStringLiteral("Cannot create the database file %1").arg(o.path));
+    }
+}
+
+} // namespace
+
+std::unique_ptr<Connection> openSqlite(const SqliteOptions& o)
+{
+    if (!QFileInfo::exists(o.path))
+        createDatabase(o);
+    sqlite3* h = openHandle(o.path, SQLITE_OPEN_READWRITE, o.busyTimeoutMs);
+    auto conn = std::make_unique<SqliteConnection>(h, o.path, o.busyTimeoutMs);
+    // Reading the version first makes a file that is not a database fail before anything is
+    // written to it.
+    auto v = conn->prepare("PRAGMA user_version");
+    v->step();
+    int version = v->value(0, ColumnType::Integer).toInt();
+    v->reset();
+    if (version > o.schemaVersion)
+        throw EDBEngineError(QStringLiteral("The database %1 was written by a newer release of the program").arg(o.path));
+    conn->exec("PRAGMA journal_mode=WAL");
+    conn->exec("PRAGMA synchronous=FULL");
+    return conn;
+}
+
+}

@@ -1,0 +1,699 @@
+#include "platform/db/Table.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Errors.h"
+#include "platform/db/SqlNames.h"
+
+#include <limits>
+
+namespace db {
+namespace {
+
+constexpr int chunk = 128;
+constexpr int windowLimit = 4096;
+
+}
+
+class TTable::MasterLink final : public TDataLink {
+public:
+    explicit MasterLink(TTable* detail) : m_detail(detail) {}
+    TDataSet* detailDataSet() const override { return m_detail; }
+    void dataEvent(const DataEvent& e) override
+    {
+        if (e.kind == DataEventKind::StateChanged)
+            return;
+        if (e.kind == DataEventKind::FieldChanged && e.field) {
+            const QStringList masters = splitFieldNames(m_detail->MasterFields);
+            bool ours = false;
+            for (const QString& m : masters)
+                ours = ours || e.field->FieldName().compare(m, Qt::CaseInsensitive) == 0;
+            if (!ours)
+                return;
+        }
+        m_detail->masterChanged(e.kind == DataEventKind::ActiveChanged);
+    }
+
+private:
+    TTable* m_detail;
+};
+
+TTable::TTable(QObject* parent, const QString& name) : TDataSet(parent, name) {}
+
+TTable::~TTable() = default;
+
+Connection& TTable::conn() const { return TDatabase::find(DatabaseName)->connection(); }
+
+Statement& TTable::statement(const QString& sql)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end())
+        it = m_statements.insert(sql, std::shared_ptr<Statement>(conn().prepare(sql)));
+    return **it;
+}
+
+void TTable::bindFields()
+{
+    m_table = tableNameFromFile(TableName);
+    if (Fields().empty()) {
+        auto probe = conn().prepare(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(m_table));
+        for (int c = 0; c < probe->columnCount(); ++c) {
+            QString col = probe->columnName(c);
+            if (col.compare(QLatin1String("rid"), Qt::CaseInsensitive) == 0)
+                continue;
+            int size = 0;
+            switch (probe->declaredType(c, &size)) {
+            case ColumnType::Integer: new TIntegerField(this, col); break;
+            case ColumnType::Text: new TStringField(this, col, size); break;
+            case ColumnType::Money: new TCurrencyField(this, col); break;
+            case ColumnType::Date: new TDateField(this, col); break;
+            case ColumnType::Time: new TTimeField(this, col); break;
+            case ColumnType::Boolean: new TBooleanField(this, col); break;
+            }
+        }
+    }
+    m_storedFields.clear();
+    QStringList cols{QStringLiteral("rid")};
+    for (TField* f : Fields())
+        if (f->isStored()) {
+            m_storedFields.push_back(f->index());
+            cols << sqlIdentifier(f->FieldName());
+        }
+    m_select = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1String(", ")), m_table);
+    // Preparing the full select checks the table and every column before any row is read.
+    statement(m_select + QStringLiteral(" LIMIT 0"));
+}
+
+void TTable::chooseOrder()
+{
+    QStringList cols;
+    if (!IndexFieldNames.isEmpty()) {
+        cols = splitFieldNames(IndexFieldNames);
+    } else if (!m_indexName.isEmpty()) {
+        cols = conn().indexColumns(sqlIdentifier(m_indexName));
+        if (cols.isEmpty())
+            error(QStringLiteral("Index '%1' not found").arg(m_indexName));
+    } else {
+        cols = conn().indexColumns(QStringLiteral("pk_") + m_table);
+    }
+    m_orderFields.clear();
+    for (const QString& c : cols)
+        m_orderFields.push_back(FieldByName(c)->index());
+}
+
+void TTable::openCursor()
+{
+    if (TableName.isEmpty())
+        error(QStringLiteral("Missing TableName property"));
+    m_statements.clear();
+    bindFields();
+    chooseOrder();
+    if (MasterSource) {
+        if (!m_masterLink)
+            m_masterLink = std::make_unique<MasterLink>(this);
+        m_masterLink->setDataSource(MasterSource);
+        m_ranged = true;
+        m_range = masterValues();
+    } else {
+        m_ranged = false;
+    }
+    m_win.clear();
+    m_view.clear();
+    m_cur = -1;
+    m_count = -1;
+}
+
+void TTable::closeCursor()
+{
+    m_win.clear();
+    m_view.clear();
+    m_cur = -1;
+    m_statements.clear();
+}
+
+QVariantList TTable::masterValues() const
+{
+    QVariantList values;
+    TDataSet* master = MasterSource ? MasterSource->DataSet() : nullptr;
+    for (const QString& m : splitFieldNames(MasterFields)) {
+        TField* f = master && master->Active() ? master->FindField(m) : nullptr;
+        values << (f ? f->Value() : QVariant());
+    }
+    return values;
+}
+
+TTable::Where TTable::range() const
+{
+    Where w;
+    if (!m_ranged)
+        return w;
+    QStringList parts;
+    for (int i = 0; i < int(m_range.size()) && i < int(m_orderFields.size()); ++i) {
+        QString col = sqlIdentifier(Fields()[size_t(m_orderFields[size_t(i)])]->FieldName());
+        if (m_range[i].isValid()) {
+            parts << col + QStringLiteral(" = ?");
+            w.params << m_range[i];
+        } else {
+            parts << col + QStringLiteral(" IS NULL");
+        }
+    }
+    w.sql = parts.join(QLatin1String(" AND "));
+    return w;
+}
+
+QVariantList TTable::keyOf(const Row& row) const
+{
+    QVariantList key;
+    for (int f : m_orderFields)
+        key << row.values[size_t(f)];
+    key << QVariant(row.rid);
+    return key;
+}
+
+namespace {
+
+// Lexicographic comparison on the ordering columns, nulls first as the index keeps them.
+// Without nulls a row-value comparison lets the engine walk the index directly.
+struct KeyCompare {
+    QStringList cols;
+    QVariantList key;
+
+    bool hasNull() const
+    {
+        for (const QVariant& v : key)
+            if (!v.isValid())
+                return true;
+        return false;
+    }
+
+    void build(bool greater, bool inclusive, QString& sql, QVariantList& params) const
+    {
+        const QString op = greater ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
+        if (!hasNull()) {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i)
+                marks << QStringLiteral("?");
+            sql = QStringLiteral("(%1) %2 (%3)").arg(cols.join(", "), op, marks.join(", "));
+            params = key;
+            if (!greater) // a null sorts before every value
+                for (int i = 0; i + 1 < cols.size(); ++i)
+                    sql += QStringLiteral(" OR %1 IS NULL").arg(cols[i]);
+            sql = QLatin1Char('(') + sql + QLatin1Char(')');
+            return;
+        }
+        QStringList terms;
+        for (int i = 0; i < cols.size(); ++i) {
+            QStringList conj;
+            QVariantList p;
+            for (int j = 0; j < i; ++j) {
+                if (key[j].isValid()) {
+                    conj << cols[j] + QStringLiteral(" = ?");
+                    p << key[j];
+                } else {
+                    conj << cols[j] + QStringLiteral(" IS NULL");
+                }
+            }
+            const bool last = i == cols.size() - 1;
+            const QString strict = greater ? ">" : "<";
+            if (key[i].isValid()) {
+                QString cmp = cols[i] + QLatin1Char(' ') + (last ? op : strict) + QStringLiteral(" ?");
+                if (!greater)
+                    cmp = QStringLiteral("(%1 OR %2 IS NULL)").arg(cmp, cols[i]);
+                conj << cmp;
+                p << key[i];
+            } else if (greater) {
+                conj << cols[i] + QStringLiteral(" IS NOT NULL");
+            } else {
+                continue; // nothing sorts before a null
+            }
+            terms << QLatin1Char('(') + conj.join(" AND ") + QLatin1Char(')');
+            params += p;
+        }
+        sql = terms.isEmpty() ? QStringLiteral("(0 = 1)") : QLatin1Char('(') + terms.join(" OR ") + QLatin1Char(')');
+    }
+};
+
+}
+
+TTable::Where TTable::after(const QVariantList& key, bool inclusive) const
+{
+    KeyCompare k;
+    for (int f : m_orderFields)
+        k.cols << sqlIdentifier(Fields()[size_t(f)]->FieldName());
+    k.cols << QStringLiteral("rid");
+    k.key = key;
+    Where w;
+    k.build(true, inclusive, w.sql, w.params);
+    return w;
+}
+
+TTable::Where TTable::before(const QVariantList& key) const
+{
+    KeyCompare k;
+    for (int f : m_orderFields)
+        k.cols << sqlIdentifier(Fields()[size_t(f)]->FieldName());
+    k.cols << QStringLiteral("rid");
+    k.key = key;
+    Where w;
+    k.build(false, false, w.sql, w.params);
+    return w;
+}
+
+std::deque<Row> TTable::fetch(const Where& where, bool descending, int limit, int offset)
+{
+    Where r = range();
+    QStringList conds;
+    QVariantList params = r.params;
+    if (!r.sql.isEmpty())
+        conds << r.sql;
+    if (!where.sql.isEmpty()) {
+        conds << where.sql;
+        params += where.params;
+    }
+    QStringList order;
+    for (int f : m_orderFields)
+        order << sqlIdentifier(Fields()[size_t(f)]->FieldName()) + (descending ? " DESC NULLS LAST" : " NULLS FIRST");
+    order << (descending ? QStringLiteral("rid DESC") : QStringLiteral("rid"));
+    QString sql = m_select;
+    if (!conds.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conds.join(QLatin1String(" AND "));
+    sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
+    sql += QStringLiteral(" LIMIT %1").arg(limit);
+    if (offset > 0)
+        sql += QStringLiteral(" OFFSET %1").arg(offset);
+    Statement& s = statement(sql);
+    for (int i = 0; i < params.size(); ++i)
+        s.bind(i, params[i]);
+    std::deque<Row> rows;
+    try {
+        while (s.step()) {
+            Row row = emptyRow();
+            row.rid = s.value(0, ColumnType::Integer).toLongLong();
+            for (size_t c = 0; c < m_storedFields.size(); ++c) {
+                TField* f = Fields()[size_t(m_storedFields[c])];
+                row.values[size_t(f->index())] = s.value(int(c) + 1, f->columnType());
+            }
+            if (descending)
+                rows.push_front(std::move(row));
+            else
+                rows.push_back(std::move(row));
+        }
+    } catch (...) {
+        s.reset();
+        throw;
+    }
+    s.reset();
+    return rows;
+}
+
+bool TTable::cursorFirst()
+{
+    m_win = fetch({}, false, chunk);
+    m_base = 0;
+    m_atStart = true;
+    m_atEnd = int(m_win.size()) < chunk;
+    m_cur = m_win.empty() ? -1 : 0;
+    return m_cur >= 0;
+}
+
+bool TTable::cursorLast()
+{
+    m_win = fetch({}, true, chunk);
+    m_atEnd = true;
+    m_atStart = int(m_win.size()) < chunk;
+    m_base = m_atStart ? 0 : -1;
+    m_cur = int(m_win.size()) - 1;
+    return m_cur >= 0;
+}
+
+bool TTable::cursorNext()
+{
+    if (m_cur < 0)
+        return false;
+    if (m_cur + 1 < int(m_win.size())) {
+        ++m_cur;
+        return true;
+    }
+    if (m_atEnd)
+        return false;
+    std::deque<Row> more = fetch(after(keyOf(m_win.back()), false), false, chunk);
+    m_atEnd = int(more.size()) < chunk;
+    if (more.empty())
+        return false;
+    for (Row& r : more)
+        m_win.push_back(std::move(r));
+    while (int(m_win.size()) > windowLimit) {
+        m_win.pop_front();
+        --m_cur;
+        m_atStart = false;
+        if (m_base >= 0)
+            ++m_base;
+    }
+    ++m_cur;
+    return true;
+}
+
+bool TTable::cursorPrior()
+{
+    if (m_cur < 0)
+        return false;
+    if (m_cur > 0) {
+        --m_cur;
+        return true;
+    }
+    if (m_atStart)
+        return false;
+    std::deque<Row> more = fetch(before(keyOf(m_win.front())), true, chunk);
+    m_atStart = int(more.size()) < chunk;
+    if (more.empty()) {
+        m_base = 0;
+        return false;
+    }
+    if (m_base >= 0)
+        m_base -= qint64(more.size());
+    m_cur += int(more.size());
+    for (auto it = more.rbegin(); it != more.rend(); ++it)
+        m_win.push_front(std::move(*it));
+    if (m_atStart)
+        m_base = 0;
+    while (int(m_win.size()) > windowLimit) {
+        m_win.pop_back();
+        m_atEnd = false;
+    }
+    --m_cur;
+    return true;
+}
+
+void TTable::cursorKeepDerived(const Row& row)
+{
+    if (m_cur >= 0 && m_win[size_t(m_cur)].rid == row.rid)
+        m_win[size_t(m_cur)] = row;
+}
+
+// Positions are counted lazily: a key search lands in the middle of a table of any size
+// without counting the rows before it until a grid asks.
+int TTable::cursorRecNo() const
+{
+    if (m_cur < 0)
+        return -1;
+    if (m_base < 0) {
+        auto* self = const_cast<TTable*>(this);
+        Where r = range(), b = before(keyOf(m_win.front()));
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_table, r.sql.isEmpty() ? b.sql : r.sql + " AND " + b.sql);
+        Statement& s = self->statement(sql);
+        QVariantList params = r.params + b.params;
+        for (int i = 0; i < params.size(); ++i)
+            s.bind(i, params[i]);
+        s.step();
+        m_base = s.value(0, ColumnType::Integer).toLongLong();
+        s.reset();
+    }
+    return int(m_base + m_cur);
+}
+
+int TTable::cursorRecordCount()
+{
+    if (m_count < 0) {
+        Where r = range();
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(m_table);
+        if (!r.sql.isEmpty())
+            sql += QStringLiteral(" WHERE ") + r.sql;
+        Statement& s = statement(sql);
+        for (int i = 0; i < r.params.size(); ++i)
+            s.bind(i, r.params[i]);
+        s.step();
+        m_count = s.value(0, ColumnType::Integer).toInt();
+        s.reset();
+    }
+    return m_count;
+}
+
+bool TTable::cursorMoveTo(int position)
+{
+    if (position < 0)
+        return false;
+    int base = m_cur >= 0 ? cursorRecNo() - m_cur : -1;
+    if (base >= 0 && position >= base && position < base + int(m_win.size())) {
+        m_cur = position - base;
+        return true;
+    }
+    int offset = std::max(0, position - chunk / 2);
+    std::deque<Row> rows = fetch({}, false, chunk, offset);
+    if (position - offset >= int(rows.size()))
+        return false;
+    m_win = std::move(rows);
+    m_base = offset;
+    m_atStart = offset == 0;
+    m_atEnd = int(m_win.size()) < chunk;
+    m_cur = position - offset;
+    return true;
+}
+
+bool TTable::cursorRowAt(int position, Row& out)
+{
+    if (position < 0)
+        return false;
+    if (m_cur >= 0) {
+        int base = cursorRecNo() - m_cur;
+        if (position >= base && position < base + int(m_win.size())) {
+            out = m_win[size_t(position - base)];
+            return true;
+        }
+    }
+    if (m_viewBase < 0 || position < m_viewBase || position >= m_viewBase + int(m_view.size())) {
+        int offset = std::max(0, position - chunk / 2);
+        m_view = fetch({}, false, chunk, offset);
+        m_viewBase = offset;
+    }
+    if (position - m_viewBase >= int(m_view.size()))
+        return false;
+    out = m_view[size_t(position - m_viewBase)];
+    return true;
+}
+
+void TTable::cursorKeepDerivedAt(int position, const Row& row)
+{
+    if (m_cur >= 0) {
+        int base = cursorRecNo() - m_cur;
+        if (position >= base && position < base + int(m_win.size())) {
+            m_win[size_t(position - base)] = row;
+            return;
+        }
+    }
+    if (m_viewBase >= 0 && position >= m_viewBase && position < m_viewBase + int(m_view.size()))
+        m_view[size_t(position - m_viewBase)] = row;
+}
+
+void TTable::placeAt(const Row& row)
+{
+    QVariantList key = keyOf(row);
+    std::deque<Row> before_ = fetch(before(key), true, chunk / 2);
+    std::deque<Row> from = fetch(after(key, true), false, chunk);
+    m_atStart = int(before_.size()) < chunk / 2;
+    m_atEnd = int(from.size()) < chunk;
+    m_base = m_atStart ? 0 : -1;
+    m_cur = from.empty() ? int(before_.size()) - 1 : int(before_.size());
+    m_win = std::move(before_);
+    for (Row& r : from)
+        m_win.push_back(std::move(r));
+    m_count = -1;
+    m_view.clear();
+    m_viewBase = -1;
+}
+
+void TTable::initNewRow(Row& row)
+{
+    if (!m_ranged)
+        return;
+    for (int i = 0; i < int(m_range.size()) && i < int(m_orderFields.size()); ++i)
+        row.values[size_t(m_orderFields[size_t(i)])] = m_range[i];
+}
+
+void TTable::writeInsert(Row& row)
+{
+    QStringList cols, marks;
+    for (int f : m_storedFields) {
+        cols << sqlIdentifier(Fields()[size_t(f)]->FieldName());
+        marks << QStringLiteral("?");
+    }
+    Statement& s = statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, cols.join(", "), marks.join(", ")));
+    for (size_t i = 0; i < m_storedFields.size(); ++i)
+        s.bind(int(i), row.values[size_t(m_storedFields[i])]);
+    row.rid = conn().insertRow(s);
+    placeAt(row);
+}
+
+void TTable::writeUpdate(Row& row)
+{
+    QStringList sets;
+    for (int f : m_storedFields)
+        sets << sqlIdentifier(Fields()[size_t(f)]->FieldName()) + QStringLiteral(" = ?");
+    Statement& s = statement(QStringLiteral("UPDATE %1 SET %2 WHERE rid = ?").arg(m_table, sets.join(", ")));
+    for (size_t i = 0; i < m_storedFields.size(); ++i)
+        s.bind(int(i), row.values[size_t(m_storedFields[i])]);
+    s.bind(int(m_storedFields.size()), QVariant(row.rid));
+    s.step();
+    s.reset();
+    if (conn().changes() == 0)
+        throw EDBEngineError(QStringLiteral("Record/Key deleted."));
+    placeAt(row);
+}
+
+void TTable::writeDelete()
+{
+    Row gone = m_win[size_t(m_cur)];
+    Statement& s = statement(QStringLiteral("DELETE FROM %1 WHERE rid = ?").arg(m_table));
+    s.bind(0, QVariant(gone.rid));
+    s.step();
+    s.reset();
+    // The next row becomes current, else the previous, else none.
+    QVariantList key = keyOf(gone);
+    std::deque<Row> next = fetch(after(key, false), false, 1);
+    if (!next.empty()) {
+        placeAt(next.front());
+        return;
+    }
+    std::deque<Row> prev = fetch(before(key), true, 1);
+    if (!prev.empty()) {
+        placeAt(prev.front());
+        return;
+    }
+    m_win.clear();
+    m_cur = -1;
+    m_base = 0;
+    m_count = 0;
+    m_atStart = m_atEnd = true;
+}
+
+bool TTable::rereadCurrent(Row& out)
+{
+    Row& cur = m_win[size_t(m_cur)];
+    Statement& s = statement(m_select + QStringLiteral(" WHERE rid = ?"));
+    s.bind(0, QVariant(cur.rid));
+    bool found = false;
+    try {
+        if (s.step()) {
+            found = true;
+            for (size_t c = 0; c < m_storedFields.size(); ++c) {
+                TField* f = Fields()[size_t(m_storedFields[c])];
+                cur.values[size_t(f->index())] = s.value(int(c) + 1, f->columnType());
+            }
+            cur.derived = false;
+        }
+    } catch (...) {
+        s.reset();
+        throw;
+    }
+    s.reset();
+    out = cur;
+    return found;
+}
+
+void TTable::setIndexName(const QString& name)
+{
+    if (!Active()) {
+        m_indexName = name;
+        return;
+    }
+    settle();
+    m_indexName = name;
+    m_statements.clear();
+    chooseOrder();
+    if (m_cur >= 0)
+        placeAt(m_win[size_t(m_cur)]);
+    else
+        cursorFirst();
+    resync();
+    notify(DataEventKind::DataSetChanged);
+}
+
+bool TTable::FindKey(const QVariantList& values)
+{
+    checkActive();
+    settle();
+    QStringList conds;
+    QVariantList params;
+    for (int i = 0; i < values.size() && i < int(m_orderFields.size()); ++i) {
+        QString col = sqlIdentifier(Fields()[size_t(m_orderFields[size_t(i)])]->FieldName());
+        QVariant v = Fields()[size_t(m_orderFields[size_t(i)])]->convert(values[i]);
+        if (v.isValid()) {
+            conds << col + QStringLiteral(" = ?");
+            params << v;
+        } else {
+            conds << col + QStringLiteral(" IS NULL");
+        }
+    }
+    std::deque<Row> found = fetch({conds.join(" AND "), params}, false, 1);
+    if (found.empty())
+        return false;
+    placeAt(found.front());
+    setEofBof(false, false);
+    resync();
+    notify(DataEventKind::RecordChanged);
+    return true;
+}
+
+void TTable::FindNearest(const QVariantList& values)
+{
+    checkActive();
+    settle();
+    QVariantList key;
+    for (int i = 0; i < int(m_orderFields.size()); ++i)
+        key << (i < values.size() ? Fields()[size_t(m_orderFields[size_t(i)])]->convert(values[i]) : QVariant());
+    // The key ends in the row id; the smallest one places the search before every row of
+    // an equal key.
+    key << QVariant(qint64(std::numeric_limits<qint64>::min()));
+    std::deque<Row> found = fetch(after(key, true), false, 1);
+    if (found.empty()) {
+        bool any = cursorLast();
+        setEofBof(!any, !any);
+    } else {
+        placeAt(found.front());
+        setEofBof(false, false);
+    }
+    resync();
+    notify(DataEventKind::RecordChanged);
+}
+
+void TTable::masterChanged(bool force)
+{
+    if (!Active() || !m_ranged)
+        return;
+    QVariantList values = masterValues();
+    if (!force && values == m_range)
+        return;
+    settle();
+    m_range = values;
+    m_count = -1;
+    m_view.clear();
+    m_viewBase = -1;
+    bool any = cursorFirst();
+    setEofBof(!any, true);
+    resync();
+    notify(DataEventKind::DataSetChanged);
+}
+
+QVariant TTable::lookupValue(const QString& keyFields, const QVariant& key, const QString& resultField)
+{
+    checkActive();
+    settle();
+    TField* result = FieldByName(resultField);
+    QString order;
+    for (int f : m_orderFields)
+        order += sqlIdentifier(Fields()[size_t(f)]->FieldName()) + QStringLiteral(" NULLS FIRST, ");
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4rid LIMIT 1")
+                      .arg(sqlIdentifier(result->FieldName()), m_table, sqlIdentifier(keyFields), order);
+    Statement& s = statement(sql);
+    s.bind(0, FieldByName(keyFields)->convert(key));
+    QVariant v;
+    try {
+        if (s.step())
+            v = s.value(0, result->columnType());
+    } catch (...) {
+        s.reset();
+        throw;
+    }
+    s.reset();
+    return v;
+}
+
+}

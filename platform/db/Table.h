@@ -1,0 +1,97 @@
+#pragma once
+#include "platform/db/DataSet.h"
+
+#include <QHash>
+#include <deque>
+#include <memory>
+
+namespace db {
+
+class Connection;
+class Statement;
+
+// A table of the database read through one of its indexes. Rows are fetched a chunk at a time
+// by their key, so a table of any size opens at once and no statement stays half-read.
+class TTable : public TDataSet {
+public:
+    TTable(QObject* parent, const QString& name);
+    ~TTable() override;
+
+    QString DatabaseName;
+    QString TableName; // "pedidos.db"
+
+    QString IndexName() const { return m_indexName; }
+    void setIndexName(const QString& name); // "" is the primary index; the row stays current
+    QString IndexFieldNames;
+
+    TDataSource* MasterSource = nullptr; // set before opening
+    QString MasterFields;
+
+    bool FindKey(const QVariantList& values);     // exact, on the current index
+    void FindNearest(const QVariantList& values); // first row at or after, else the last
+
+    QVariant lookupValue(const QString& keyFields, const QVariant& key, const QString& resultField) override;
+
+protected:
+    void openCursor() override;
+    void closeCursor() override;
+    bool cursorFirst() override;
+    bool cursorLast() override;
+    bool cursorNext() override;
+    bool cursorPrior() override;
+    bool cursorHasRow() const override { return m_cur >= 0; }
+    void cursorRead(Row& out) override { out = m_win[size_t(m_cur)]; }
+    void cursorKeepDerived(const Row& row) override;
+    int cursorRecNo() const override;
+    int cursorRecordCount() override;
+    bool cursorMoveTo(int position) override;
+    bool cursorRowAt(int position, Row& out) override;
+    void cursorKeepDerivedAt(int position, const Row& row) override;
+    void writeInsert(Row& row) override;
+    void writeUpdate(Row& row) override;
+    void writeDelete() override;
+    bool rereadCurrent(Row& out) override;
+    void initNewRow(Row& row) override;
+
+private:
+    class MasterLink;
+    friend class MasterLink;
+    struct Where {
+        QString sql;
+        QVariantList params;
+    };
+
+    Connection& conn() const;
+    Statement& statement(const QString& sql);
+    void bindFields();
+    void chooseOrder();
+    Where range() const;
+    QVariantList keyOf(const Row& row) const;
+    Where after(const QVariantList& key, bool inclusive) const;
+    Where before(const QVariantList& key) const;
+    std::deque<Row> fetch(const Where& where, bool descending, int limit, int offset = 0);
+    void placeAt(const Row& row); // the window around a row, which becomes current
+    void masterChanged(bool force);
+    QVariantList masterValues() const;
+
+    QString m_table;
+    QString m_select; // "SELECT rid, col, ... FROM table"
+    std::vector<int> m_storedFields;
+    std::vector<int> m_orderFields; // field indexes of the ordering columns (rid follows)
+    QString m_indexName;
+    QVariantList m_range;
+    bool m_ranged = false;
+    std::unique_ptr<MasterLink> m_masterLink;
+    QHash<QString, std::shared_ptr<Statement>> m_statements;
+
+    std::deque<Row> m_win;
+    int m_cur = -1;
+    mutable qint64 m_base = -1; // position of the window's first row, -1 until counted
+    bool m_atStart = false;
+    bool m_atEnd = false;
+    int m_count = -1;
+    std::deque<Row> m_view; // rows a grid shows far from the current one
+    int m_viewBase = -1;
+};
+
+}

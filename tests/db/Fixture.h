@@ -1,0 +1,77 @@
+#pragma once
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "tests/support/TempAlias.h"
+
+#include <memory>
+
+// A small database of masters and details on a fresh SQLite file.
+struct LayerFixture {
+    vqtest::TempAlias alias;
+    QObject owner;
+    db::TDatabase* database;
+    db::TTable* master;
+    db::TTable* detail;
+    db::TDataSource* masterSource;
+    db::TIntegerField* masterNumero;
+    db::TStringField* masterNome;
+    db::TIntegerField* detailNumero;
+    db::TIntegerField* detailQtd;
+
+    LayerFixture()
+    {
+        database = new db::TDatabase(&owner, "BancoTeste");
+        database->AliasName = "Vorquell";
+        database->DatabaseName = "BDTeste";
+        database->TransIsolation = db::TTransIsolation::tiDirtyRead;
+        database->NewDatabaseSchema = {
+            "CREATE TABLE mestre (rid {rowid}, Numero INTEGER, Nome VARCHAR(30))",
+            "CREATE UNIQUE INDEX pk_mestre ON mestre (Numero)",
+            "CREATE INDEX idxNome ON mestre (Nome)",
+            "CREATE TABLE detalhe (rid {rowid}, Numero INTEGER, Qtd INTEGER)",
+            "CREATE INDEX pk_detalhe ON detalhe (Numero)",
+        };
+        master = new db::TTable(&owner, "tbMestre");
+        master->DatabaseName = "BDTeste";
+        master->TableName = "mestre.db";
+        masterNumero = new db::TIntegerField(master, "Numero");
+        masterNome = new db::TStringField(master, "Nome", 30);
+        masterSource = new db::TDataSource(master, "dsMestre");
+        masterSource->setParent(&owner);
+        detail = new db::TTable(&owner, "tbDetalhe");
+        detail->DatabaseName = "BDTeste";
+        detail->TableName = "detalhe.db";
+        detailNumero = new db::TIntegerField(detail, "Numero");
+        detailQtd = new db::TIntegerField(detail, "Qtd");
+        detail->MasterSource = masterSource;
+        detail->MasterFields = "Numero";
+        detail->IndexFieldNames = "Numero";
+    }
+
+    void exec(const QString& sql) { database->connection().exec(sql); }
+    int count(const QString& sql)
+    {
+        auto s = database->connection().prepare(sql);
+        s->step();
+        int n = s->value(0, db::ColumnType::Integer).toInt();
+        s->reset();
+        return n;
+    }
+    // Masters 1..n named "M1".., each with `lines` details of Qtd 1..lines.
+    void fill(int n, int lines = 0)
+    {
+        exec("BEGIN");
+        for (int i = 1; i <= n; ++i) {
+            exec(QString("INSERT INTO mestre (Numero, Nome) VALUES (%1, 'M%1')").arg(i));
+            for (int l = 1; l <= lines; ++l)
+                exec(QString("INSERT INTO detalhe (Numero, Qtd) VALUES (%1, %2)").arg(i).arg(l));
+        }
+        exec("COMMIT");
+    }
+    void openAll()
+    {
+        master->Open();
+        detail->Open();
+    }
+};

@@ -1,0 +1,429 @@
+// The dataset rules on a real SQLite file: states, settling, navigation, key searches,
+// master/detail, lookups and calculated fields, suspended updates.
+#include "Fixture.h"
+#include "platform/db/Errors.h"
+
+#include <QtTest>
+
+using namespace db;
+
+namespace {
+
+struct Recorder : TDataLink {
+    QList<DataEventKind> events;
+    void dataEvent(const DataEvent& e) override { events << e.kind; }
+};
+
+QString errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+}
+
+class TstDataSet : public QObject {
+    Q_OBJECT
+private slots:
+    void editBeginsRowOnEmptyTableElseRereads();
+    void settlingBeforeOperations_data();
+    void settlingBeforeOperations();
+    void postCancelDelete();
+    void deleteMovesNextElsePreviousElseNone();
+    void endOfDataRules();
+    void openOnNoRowsIsEndOfData();
+    void keySearches();
+    void indexNameKeepsRow();
+    void detailFollowsMaster();
+    void masterPostSettlesDetailFirst();
+    void lookupsAndCalculatedFields();
+    void suspendedUpdatesHoldLinks();
+    void nullReadingAndSizeCut();
+    void errorTexts_data();
+    void errorTexts();
+};
+
+void TstDataSet::editBeginsRowOnEmptyTableElseRereads()
+{
+    LayerFixture f;
+    f.openAll();
+    QVERIFY(f.master->Eof());
+    f.master->Edit();
+    QCOMPARE(f.master->State(), TDataSetState::dsInsert);
+    f.masterNumero->setAsInteger(7);
+    f.master->Post();
+    QCOMPARE(f.count("SELECT COUNT(*) FROM mestre"), 1);
+
+    f.exec("UPDATE mestre SET Nome = 'outro' WHERE Numero = 7");
+    QCOMPARE(f.masterNome->AsString(), QString());
+    f.master->Edit();
+    QCOMPARE(f.master->State(), TDataSetState::dsEdit);
+    QCOMPARE(f.masterNome->AsString(), QString("outro"));
+    f.masterNome->setAsString("meu");
+    f.master->Edit(); // nothing in edit state: the assignment stays
+    QCOMPARE(f.masterNome->AsString(), QString("meu"));
+}
+
+// Each operation first stores a pending row that had a field assigned, else drops it.
+void TstDataSet::settlingBeforeOperations_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("assigned");
+    for (QString op : {"First", "Next", "Prior", "Append", "FindKey", "IndexName", "Lookup", "Last"}) {
+        QTest::addRow("%s after assignment", qPrintable(op)) << op << true;
+        QTest::addRow("%s untouched", qPrintable(op)) << op << false;
+    }
+}
+
+void TstDataSet::settlingBeforeOperations()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, assigned);
+    LayerFixture f;
+    f.fill(3);
+    f.openAll();
+    f.master->Append();
+    f.masterNumero->setAsInteger(99); // assigned in both cases so a stored row is recognisable
+    if (!assigned) {
+        f.master->Cancel();
+        f.master->Append();
+    }
+    auto* lookupOwner = new TTable(&f.owner, "tbOutra");
+    lookupOwner->DatabaseName = "BDTeste";
+    lookupOwner->TableName = "detalhe.db";
+    auto* key = new TIntegerField(lookupOwner, "Numero");
+    auto* name = new TStringField(lookupOwner, "NomeMestre", 30);
+    new TIntegerField(lookupOwner, "Qtd");
+    name->FieldKind = TFieldKind::fkLookup;
+    name->LookupDataSet = f.master;
+    name->LookupKeyFields = "Numero";
+    name->KeyFields = "Numero";
+    name->LookupResultField = "Nome";
+    Q_UNUSED(key);
+
+    if (operation == "First") f.master->First();
+    else if (operation == "Next") f.master->Next();
+    else if (operation == "Prior") f.master->Prior();
+    else if (operation == "Last") f.master->Last();
+    else if (operation == "Append") f.master->Append();
+    else if (operation == "FindKey") f.master->FindKey({2});
+    else if (operation == "IndexName") f.master->setIndexName("idxNome");
+    else if (operation == "Lookup") {
+        f.exec("INSERT INTO detalhe (Numero, Qtd) VALUES (1, 1)");
+        lookupOwner->Open();
+    }
+    QCOMPARE(f.count("SELECT COUNT(*) FROM mestre WHERE Numero = 99"), assigned ? 1 : 0);
+    if (operation != "Append")
+        QCOMPARE(f.master->State(), TDataSetState::dsBrowse);
+}
+
+void TstDataSet::postCancelDelete()
+{
+    LayerFixture f;
+    f.fill(2);
+    f.openAll();
+    int afterPost = 0;
+    f.master->AfterPost = [&](TDataSet&) { ++afterPost; };
+    f.master->Cancel(); // nothing in browse
+    f.master->Edit();
+    f.masterNome->setAsString("novo");
+    f.master->Cancel();
+    QCOMPARE(f.masterNome->AsString(), QString("M1"));
+    f.master->Append();
+    f.masterNumero->setAsInteger(5);
+    f.master->Post();
+    QCOMPARE(afterPost, 1);
+    QCOMPARE(f.master->State(), TDataSetState::dsBrowse);
+    QCOMPARE(f.masterNumero->AsInteger(), 5); // the stored row is current
+    f.master->Append();
+    f.masterNumero->setAsInteger(6);
+    f.master->Delete(); // cancels in insert state
+    QCOMPARE(f.count("SELECT COUNT(*) FROM mestre"), 3);
+    QCOMPARE(afterPost, 1);
+}
+
+void TstDataSet::deleteMovesNextElsePreviousElseNone()
+{
+    LayerFixture f;
+    f.fill(3);
+    f.openAll();
+    f.master->FindKey({2});
+    f.master->Delete();
+    QCOMPARE(f.masterNumero->AsInteger(), 3);
+    f.master->Delete();
+    QCOMPARE(f.masterNumero->AsInteger(), 1);
+    QVERIFY(!f.master->Eof());
+    f.master->Delete();
+    QVERIFY(f.master->Eof());
+    QVERIFY(f.master->IsEmpty());
+    QCOMPARE(f.masterNumero->IsNull(), true);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM mestre"), 0);
+}
+
+void TstDataSet::endOfDataRules()
+{
+    LayerFixture f;
+    f.fill(300); // more than one chunk
+    f.openAll();
+    QVERIFY(f.master->Bof() && !f.master->Eof());
+    int seen = 1;
+    while (true) {
+        f.master->Next();
+        if (f.master->Eof())
+            break;
+        ++seen;
+    }
+    QCOMPARE(seen, 300);
+    QCOMPARE(f.masterNumero->AsInteger(), 300); // the last row is kept
+    f.master->Prior();
+    QCOMPARE(f.masterNumero->AsInteger(), 299);
+    f.master->First();
+    QVERIFY(f.master->Bof());
+    f.master->Prior();
+    QCOMPARE(f.masterNumero->AsInteger(), 1);
+    QCOMPARE(f.master->RecordCount(), 300);
+    f.master->Last();
+    QCOMPARE(f.master->RecNo(), 299);
+
+}
+
+void TstDataSet::openOnNoRowsIsEndOfData()
+{
+    LayerFixture empty;
+    empty.openAll();
+    QVERIFY(empty.master->Eof());
+    empty.master->First();
+    QVERIFY(empty.master->Eof());
+}
+
+void TstDataSet::keySearches()
+{
+    LayerFixture f;
+    f.exec("INSERT INTO mestre (Numero, Nome) VALUES (10, 'b'), (20, 'd'), (30, NULL), (40, 'a')");
+    f.openAll();
+    QVERIFY(f.master->FindKey({20}));
+    QCOMPARE(f.masterNome->AsString(), QString("d"));
+    QVERIFY(!f.master->FindKey({25}));
+    QCOMPARE(f.masterNumero->AsInteger(), 20); // unmoved
+    f.master->FindNearest({25});
+    QCOMPARE(f.masterNumero->AsInteger(), 30);
+    f.master->FindNearest({99});
+    QCOMPARE(f.masterNumero->AsInteger(), 40); // none at least the value: the last
+
+    f.master->setIndexName("idxNome"); // nulls sort first
+    f.master->FindNearest({"c"});
+    QCOMPARE(f.masterNumero->AsInteger(), 20);
+    f.master->First();
+    QCOMPARE(f.masterNumero->AsInteger(), 30);
+    f.master->Next();
+    QCOMPARE(f.masterNome->AsString(), QString("a"));
+    QVERIFY(f.master->FindKey({"b"}));
+    QCOMPARE(f.masterNumero->AsInteger(), 10);
+    f.master->Prior();
+    f.master->Prior();
+    QCOMPARE(f.masterNumero->AsInteger(), 30);
+    QCOMPARE(f.master->RecNo(), 0);
+}
+
+void TstDataSet::indexNameKeepsRow()
+{
+    LayerFixture f;
+    f.exec("INSERT INTO mestre (Numero, Nome) VALUES (1, 'z'), (2, 'a'), (3, 'm')");
+    f.openAll();
+    f.master->FindKey({3});
+    f.master->setIndexName("idxNome");
+    QCOMPARE(f.masterNumero->AsInteger(), 3);
+    f.master->Next();
+    QCOMPARE(f.masterNumero->AsInteger(), 1); // 'z' after 'm'
+    f.master->setIndexName("");
+    QCOMPARE(f.masterNumero->AsInteger(), 1);
+    f.master->Next();
+    QCOMPARE(f.masterNumero->AsInteger(), 2);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, f.master->setIndexName("semIndice"));
+}
+
+void TstDataSet::detailFollowsMaster()
+{
+    LayerFixture f;
+    f.fill(3, 2);
+    f.openAll();
+    QCOMPARE(f.detail->RecordCount(), 2);
+    QCOMPARE(f.detailNumero->AsInteger(), 1);
+    f.master->Next();
+    QCOMPARE(f.detailNumero->AsInteger(), 2);
+    // Assigning the master's field moves the detail at once, before any post.
+    f.master->Edit();
+    f.masterNumero->setAsInteger(3);
+    QCOMPARE(f.detailNumero->AsInteger(), 3);
+    f.masterNumero->setAsInteger(50);
+    QVERIFY(f.detail->Eof());
+    f.master->Cancel();
+    QCOMPARE(f.detailNumero->AsInteger(), 2);
+    // New detail rows take the master's values; editing an empty range begins one.
+    f.master->Append();
+    f.masterNumero->setAsInteger(8);
+    f.detail->Edit();
+    QCOMPARE(f.detail->State(), TDataSetState::dsInsert);
+    QCOMPARE(f.detailNumero->AsInteger(), 8);
+    f.detailQtd->setAsInteger(4);
+    f.detail->Post();
+    QCOMPARE(f.count("SELECT COUNT(*) FROM detalhe WHERE Numero = 8 AND Qtd = 4"), 1);
+}
+
+void TstDataSet::masterPostSettlesDetailFirst()
+{
+    LayerFixture f;
+    f.fill(1, 1);
+    f.openAll();
+    QStringList order;
+    f.master->AfterPost = [&](TDataSet&) { order << "master"; };
+    f.detail->AfterPost = [&](TDataSet&) { order << "detail"; };
+    f.master->Edit();
+    f.masterNome->setAsString("x");
+    f.detail->Append();
+    f.detailQtd->setAsInteger(9);
+    f.master->Post();
+    QCOMPARE(order, QStringList({"detail", "master"}));
+    // A detail begun and left untouched is dropped by the master's cancel.
+    f.master->Edit();
+    f.detail->Append();
+    f.master->Cancel();
+    QCOMPARE(f.detail->State(), TDataSetState::dsBrowse);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM detalhe"), 2);
+}
+
+void TstDataSet::lookupsAndCalculatedFields()
+{
+    LayerFixture f;
+    f.fill(2, 1);
+    auto* nome = new TStringField(f.detail, "NomeMestre", 5);
+    nome->FieldKind = TFieldKind::fkLookup;
+    nome->LookupDataSet = f.master;
+    nome->LookupKeyFields = "Numero";
+    nome->KeyFields = "Numero";
+    nome->LookupResultField = "Nome";
+    auto* dobro = new TIntegerField(f.detail, "Dobro");
+    dobro->FieldKind = TFieldKind::fkCalculated;
+    QStringList trace;
+    f.detail->OnCalcFields = [&](TDataSet&) {
+        trace << "calc:" + nome->AsString();
+        dobro->setAsInteger(f.detailQtd->AsInteger() * 2);
+    };
+    f.detailQtd->OnChange = [&](TField&) { trace << "change:" + dobro->AsString(); };
+    f.detail->MasterSource = nullptr; // an independent table now
+    f.openAll();
+    QCOMPARE(nome->AsString(), QString("M1"));
+    f.master->Last(); // the lookup never moves its table
+    f.detail->First();
+    QCOMPARE(f.masterNumero->AsInteger(), 2);
+    trace.clear();
+    f.detail->Edit();
+    QCOMPARE(trace, QStringList({"calc:M1"}));
+    f.detailQtd->setAsInteger(21);
+    QCOMPARE(trace, QStringList({"calc:M1", "calc:M1", "change:42"}));
+    f.detailNumero->setAsInteger(3);
+    QVERIFY(nome->IsNull()); // no master 3
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, dobro->setAsInteger(1));
+    f.detail->Cancel();
+    f.detail->Next();
+    QCOMPARE(nome->AsString(), QString("M2"));
+    QCOMPARE(dobro->AsInteger(), 2);
+}
+
+void TstDataSet::suspendedUpdatesHoldLinks()
+{
+    LayerFixture f;
+    f.fill(3, 1);
+    f.openAll();
+    Recorder control;
+    control.setDataSource(f.masterSource);
+    f.master->DisableControls();
+    f.master->DisableControls();
+    f.master->Next();
+    f.master->Next();
+    QVERIFY(control.events.isEmpty());
+    QCOMPARE(f.detailNumero->AsInteger(), 1); // the detail link is held too
+    f.master->EnableControls();
+    QVERIFY(control.events.isEmpty());
+    f.master->EnableControls();
+    QCOMPARE(control.events, QList<DataEventKind>({DataEventKind::DataSetChanged}));
+    QCOMPARE(f.detailNumero->AsInteger(), 3);
+}
+
+void TstDataSet::nullReadingAndSizeCut()
+{
+    LayerFixture f;
+    f.exec("INSERT INTO mestre (Numero, Nome) VALUES (NULL, NULL)");
+    f.openAll();
+    QCOMPARE(f.masterNumero->AsInteger(), 0);
+    QCOMPARE(f.masterNome->AsString(), QString());
+    QVERIFY(f.masterNumero->IsNull());
+    QCOMPARE(f.masterNumero->DisplayText(), QString());
+    f.master->Edit();
+    f.masterNome->setAsString(QString("Ação 'citada' \"dupla\"; DROP TABLE mestre; --") + QString(20, 'x'));
+    f.master->Post();
+    QCOMPARE(f.masterNome->AsString().size(), 30);
+    QCOMPARE(f.masterNome->AsString().left(9), QString("Ação 'cit"));
+    QCOMPARE(f.count("SELECT COUNT(*) FROM mestre WHERE Nome LIKE 'Ação%'"), 1);
+    TDateField d(f.master, "Nada");
+    d.FieldKind = TFieldKind::fkCalculated;
+    QCOMPARE(d.AsDate(), QDate(1899, 12, 30));
+}
+
+void TstDataSet::errorTexts_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("post in browse") << "post" << "tbMestre: Dataset not in edit or insert mode";
+    QTest::newRow("assign in browse") << "assign" << "tbMestre: Dataset not in edit or insert mode";
+    QTest::newRow("closed dataset") << "closed" << "tbDetalhe: Cannot perform this operation on a closed dataset";
+    QTest::newRow("isolation") << "isolation" << "BancoTeste: The transaction isolation level must be dirty read for local databases";
+    QTest::newRow("key present") << "duplicate" << "UNIQUE constraint failed: mestre.Numero";
+    QTest::newRow("missing table") << "missing" << "no such table: nada";
+    QTest::newRow("invalid integer") << "integer" << "'12a' is not a valid integer value for field 'Numero'";
+    QTest::newRow("unknown alias") << "alias" << "Unknown database alias: Outro";
+}
+
+void TstDataSet::errorTexts()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, expected);
+    LayerFixture f;
+    f.fill(1);
+    f.master->Open();
+    QString text = errorOf([&] {
+        if (action == "post") f.master->Post();
+        else if (action == "assign") f.masterNome->setAsString("x");
+        else if (action == "closed") f.detail->Next();
+        else if (action == "isolation") {
+            f.database->TransIsolation = TTransIsolation::tiReadCommitted;
+            f.database->StartTransaction();
+        } else if (action == "duplicate") {
+            f.master->Append();
+            f.masterNumero->setAsInteger(1);
+            f.master->Post();
+        } else if (action == "missing") {
+            TTable t(nullptr, "tbNada");
+            t.DatabaseName = "BDTeste";
+            t.TableName = "nada.db";
+            t.Open();
+        } else if (action == "integer") {
+            f.master->Edit();
+            f.masterNumero->setAsString("12a");
+        } else if (action == "alias") {
+            TDatabase other(nullptr, "Outro");
+            other.AliasName = "Outro";
+            other.setConnected(true);
+        }
+    });
+    QCOMPARE(text.left(expected.size()), expected);
+    if (action == "duplicate") // a failed post keeps the row pending
+        QCOMPARE(f.master->State(), TDataSetState::dsInsert);
+}
+
+QTEST_GUILESS_MAIN(TstDataSet)
+#include "tst_dataset.moc"

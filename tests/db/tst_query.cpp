@@ -1,0 +1,113 @@
+// Queries: text and parameters, re-running, read-only rows, reading rows as they are reached.
+#include "Fixture.h"
+#include "platform/db/Errors.h"
+
+#include <QtTest>
+
+using namespace db;
+
+class TstQuery : public QObject {
+    Q_OBJECT
+private slots:
+    void textRebuildsParameters();
+    void closeOpenRerunsAndRowsAreReadOnly();
+    void rowsAreReadAsReached();
+    void rowsStayReadableAcrossCommitAndRollback();
+};
+
+void TstQuery::textRebuildsParameters()
+{
+    LayerFixture f;
+    f.fill(5);
+    TQuery q(nullptr, "QueryTeste");
+    q.DatabaseName = "BDTeste";
+    q.SQL.Add("Select * From Mestre");
+    q.Open();
+    QCOMPARE(q.ParamCount(), 0);
+    q.SQL.Add("WHERE Numero >= :Inicio and Nome <> ':naoParametro' and Numero <= :Fim");
+    QVERIFY(!q.Active()); // a change of text closes the query
+    QCOMPARE(q.ParamCount(), 2);
+    q.ParamByName("Inicio")->setAsInteger(2);
+    q.ParamByName("fim")->setAsInteger(3);
+    q.Open();
+    QCOMPARE(q.FieldByName("Numero")->AsInteger(), 2);
+    q.Next();
+    q.Next();
+    QVERIFY(q.Eof());
+    QCOMPARE(q.FieldByName("Numero")->AsInteger(), 3);
+    QVERIFY(!q.FindField("rid")); // the row identity is no field
+}
+
+void TstQuery::closeOpenRerunsAndRowsAreReadOnly()
+{
+    LayerFixture f;
+    f.fill(1);
+    TQuery q(nullptr, "QueryTeste");
+    q.DatabaseName = "BDTeste";
+    q.SQL.Add("Select * From Mestre");
+    auto* numero = new TIntegerField(&q, "Numero");
+    q.Open();
+    f.exec("INSERT INTO mestre (Numero) VALUES (2)");
+    q.Last();
+    QCOMPARE(numero->AsInteger(), 1);
+    q.Close();
+    q.Open();
+    q.Last();
+    QCOMPARE(numero->AsInteger(), 2);
+    QVERIFY(!q.CanModify());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.Edit());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, numero->setAsInteger(3));
+}
+
+void TstQuery::rowsAreReadAsReached()
+{
+    LayerFixture f;
+    f.fill(20000);
+    TQuery q(nullptr, "QueryTeste");
+    q.DatabaseName = "BDTeste";
+    q.SQL.Add("Select * From Mestre");
+    q.Open();
+    QCOMPARE(q.RecordCount(), 1);
+    QVERIFY(q.canFetchMore());
+    Row row;
+    QVERIFY(q.rowAt(999, row));
+    QCOMPARE(q.RecordCount(), 1000);
+    QCOMPARE(q.RecNo(), 0); // reading a row for a grid does not move the query
+    q.MoveTo(19999);
+    QVERIFY(!q.canFetchMore() || q.RecordCount() == 20000);
+    QCOMPARE(q.FieldByName("Numero")->AsInteger(), 20000);
+}
+
+void TstQuery::rowsStayReadableAcrossCommitAndRollback()
+{
+    LayerFixture f;
+    f.fill(600);
+    TQuery q(nullptr, "QueryTeste");
+    q.DatabaseName = "BDTeste";
+    q.SQL.Add("Select * From Mestre");
+    q.Open();
+    q.MoveTo(299);
+    f.openAll();
+    // A half-read query must not hold back what the connection stores outside a transaction.
+    f.master->FindKey({1});
+    f.master->Edit();
+    f.masterNome->setAsString("gravado");
+    f.master->Post();
+    f.database->StartTransaction();
+    f.master->Append();
+    f.masterNumero->setAsInteger(1000);
+    f.master->Post();
+    f.database->Rollback();
+    f.database->StartTransaction();
+    f.exec("DELETE FROM mestre");
+    f.database->Commit();
+    Row row;
+    QVERIFY(q.rowAt(10, row));
+    QCOMPARE(q.FieldByName("Numero")->AsInteger(), 300);
+    q.Last();
+    QVERIFY(q.RecordCount() >= 300);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM mestre"), 0);
+}
+
+QTEST_GUILESS_MAIN(TstQuery)
+#include "tst_query.moc"

@@ -1,0 +1,170 @@
+// The storage beneath: creating and opening database files, transactions, and bad input.
+#include "Fixture.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Errors.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+using namespace db;
+
+class TstStorage : public QObject {
+    Q_OBJECT
+private slots:
+    void newDatabaseIsBuiltAndPrivate();
+    void rollbackRestoresStoredRows();
+    void fileThatIsNotADatabaseIsLeftAlone();
+    void defaultDataFolderIsCreated();
+    void lockedDatabaseIsAnEngineError();
+    void newerDatabaseIsRefused();
+    void badAliasFiles_data();
+    void badAliasFiles();
+};
+
+void TstStorage::newDatabaseIsBuiltAndPrivate()
+{
+    LayerFixture f;
+    QVERIFY(!QFile::exists(f.alias.databasePath));
+    f.openAll();
+    struct stat st;
+    QCOMPARE(stat(QFile::encodeName(f.alias.databasePath).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0600);
+    QCOMPARE(f.count("PRAGMA user_version"), 1);
+    auto s = f.database->connection().prepare("PRAGMA journal_mode");
+    s->step();
+    QCOMPARE(s->value(0, ColumnType::Text).toString(), QString("wal"));
+    s->reset();
+    QCOMPARE(f.count("PRAGMA synchronous"), 2); // FULL
+}
+
+void TstStorage::rollbackRestoresStoredRows()
+{
+    LayerFixture f;
+    f.fill(2, 2);
+    f.openAll();
+    f.database->StartTransaction();
+    f.master->Edit();
+    f.masterNome->setAsString("mudado");
+    f.master->Post();
+    f.detail->First();
+    f.detail->Delete();
+    f.master->Append();
+    f.masterNumero->setAsInteger(3);
+    f.master->Post();
+    f.database->Rollback();
+    // The transaction touched no dataset: the table still shows what it had read.
+    QCOMPARE(f.masterNumero->AsInteger(), 3);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM mestre"), 2);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM detalhe"), 4);
+    QCOMPARE(f.count("SELECT COUNT(*) FROM mestre WHERE Nome = 'M1'"), 1);
+    f.master->First();
+    QCOMPARE(f.masterNome->AsString(), QString("M1"));
+}
+
+void TstStorage::fileThatIsNotADatabaseIsLeftAlone()
+{
+    vqtest::TempAlias alias;
+    QByteArray junk(4096, 'j');
+    QFile file(alias.databasePath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(junk);
+    file.close();
+    TDatabase d(nullptr, "BancoTeste");
+    d.AliasName = "Vorquell";
+    d.NewDatabaseSchema = {"CREATE TABLE x (rid {rowid})"};
+    QVERIFY_THROWS_EXCEPTION(EDBEngineError, d.setConnected(true));
+    QVERIFY(!d.Connected());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), junk);
+}
+
+void TstStorage::defaultDataFolderIsCreated()
+{
+    QTemporaryDir home;
+    qputenv("VORQUELL_ALIASES", QFile::encodeName(home.filePath("nenhum.ini")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("dados/ainda/nao")));
+    QCOMPARE(defaultDatabasePath(), home.filePath("dados/ainda/nao/vorquell/vorquell.sqlite"));
+    TDatabase d(nullptr, "BancoTeste");
+    d.AliasName = "Vorquell";
+    d.NewDatabaseSchema = {"CREATE TABLE x (rid {rowid})"};
+    d.setConnected(true);
+    QVERIFY(QFile::exists(defaultDatabasePath()));
+}
+
+void TstStorage::lockedDatabaseIsAnEngineError()
+{
+    LayerFixture f;
+    f.fill(1);
+    f.openAll();
+    // Another process holds the write lock for longer than the busy timeout.
+    QProcess holder;
+    holder.start("python3", {"-c",
+                             "import sqlite3,sys,time\n"
+                             "c=sqlite3.connect(sys.argv[1],isolation_level=None)\n"
+                             "c.execute('BEGIN IMMEDIATE')\n"
+                             "print('locked',flush=True)\n"
+                             "time.sleep(5)\n",
+                             f.alias.databasePath});
+    QVERIFY(holder.waitForReadyRead(5000));
+    f.master->Edit();
+    f.masterNome->setAsString("espera");
+    QString text;
+    try {
+        f.master->Post();
+    } catch (const EDBEngineError& e) {
+        text = e.message();
+    }
+    QCOMPARE(text, QString("database is locked"));
+    QCOMPARE(f.master->State(), TDataSetState::dsEdit); // nothing lost: the row is still pending
+    holder.kill();
+    holder.waitForFinished();
+    f.master->Post();
+    QCOMPARE(f.count("SELECT COUNT(*) FROM mestre WHERE Nome = 'espera'"), 1);
+}
+
+void TstStorage::newerDatabaseIsRefused()
+{
+    LayerFixture f;
+    f.openAll();
+    f.exec("PRAGMA user_version=7");
+    f.database->setConnected(false);
+    QVERIFY_THROWS_EXCEPTION(EDBEngineError, f.database->setConnected(true));
+}
+
+void TstStorage::badAliasFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("unknown alias") << QByteArray("[Outro]\npath=x.sqlite\n") << "Unknown database alias: Vorquell";
+    QTest::newRow("unknown driver") << QByteArray("[Vorquell]\ndriver=paradox\npath=x\n") << "unknown database driver";
+    QTest::newRow("no path") << QByteArray("[Vorquell]\ndriver=sqlite\n") << "no database path";
+    QTest::newRow("unreadable") << QByteArray() << "Cannot read the alias file";
+}
+
+void TstStorage::badAliasFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QString path = dir.filePath("aliases.ini");
+    if (content.isEmpty()) {
+        QDir().mkpath(path); // a folder where the file should be
+    } else {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+    }
+    qputenv("VORQUELL_ALIASES", QFile::encodeName(path));
+    try {
+        resolveAlias("Vorquell");
+        QFAIL("no error");
+    } catch (const EDBEngineError& e) {
+        QVERIFY2(e.message().contains(expected), qPrintable(e.message()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TstStorage)
+#include "tst_storage.moc"
