@@ -1,0 +1,206 @@
+// The data module on a fresh database: counters, derived fields, totals and start-up failures.
+#include "data/base.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Query.h"
+#include "tests/support/TempAlias.h"
+
+#include <QtTest>
+#include <memory>
+
+using namespace db;
+
+namespace {
+
+struct Module {
+    vqtest::TempAlias alias;
+    std::unique_ptr<TDados> dados;
+    QStringList errors;
+    Module()
+    {
+        dados = std::make_unique<TDados>(nullptr, [this](const std::exception& e) { errors << e.what(); });
+        Dados = dados.get();
+    }
+    ~Module() { Dados = nullptr; }
+    void exec(const QString& sql) { dados->BancodeDados->connection().exec(sql); }
+    double number(const QString& sql)
+    {
+        auto s = dados->BancodeDados->connection().prepare(sql);
+        s->step();
+        double v = s->value(0, ColumnType::Money).toDouble();
+        s->reset();
+        return v;
+    }
+    // Products 1 (2.50) and 2 (10.00); order 1 with no lines yet.
+    void catalogue()
+    {
+        exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão', 2.5), (2, 'Queijo', 10)");
+        exec("INSERT INTO clientes (Codigo, Nome, Endereco, Telefone) VALUES (1, 'Ana', 'Rua A', '555')");
+        dados->tbProdutos->Close();
+        dados->tbProdutos->Open();
+    }
+    void line(int produto, QVariant quantidade)
+    {
+        dados->tbItens->Append();
+        dados->tbItensProduto->setAsInteger(produto);
+        dados->tbItensQuantidade->setValue(quantidade);
+        dados->tbItens->Post();
+    }
+};
+
+}
+
+class TstDados : public QObject {
+    Q_OBJECT
+private slots:
+    void emptyCountersYieldCodeOne();
+    void situationText_data();
+    void situationText();
+    void productChoiceCopiesPriceAndTotalsFollow();
+    void firstLineStoresNewOrderWithItsTotal();
+    void deletingALineDoesNotRecompute();
+    void listTextsRunAsWritten();
+    void missingTableLeavesLaterTablesClosed();
+};
+
+void TstDados::emptyCountersYieldCodeOne()
+{
+    Module m;
+    QVERIFY(m.errors.isEmpty());
+    QCOMPARE(m.dados->nextCode(m.dados->tbInformativoPedido), 1);
+    QCOMPARE(m.dados->nextCode(m.dados->tbInformativoPedido), 2);
+    QCOMPARE(m.dados->nextCode(m.dados->tbInformativoCliente), 1);
+    QCOMPARE(m.number("SELECT COUNT(*) FROM informativo"), 1.0);
+    QCOMPARE(m.number("SELECT Pedido FROM informativo"), 2.0);
+}
+
+void TstDados::situationText_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("null") << "NULL" << "em ABERTO";
+    QTest::newRow("false") << "0" << "em ABERTO";
+    QTest::newRow("true") << "1" << "LIBERADO";
+}
+
+void TstDados::situationText()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    Module m;
+    m.exec("INSERT INTO pedidos (Numero, Situacao) VALUES (1, " + stored + ")");
+    m.dados->tbPedidos->First();
+    QCOMPARE(m.dados->tbPedidosXSituacao->AsString(), shown);
+}
+
+void TstDados::productChoiceCopiesPriceAndTotalsFollow()
+{
+    Module m;
+    m.catalogue();
+    auto* d = m.dados.get();
+    d->tbPedidos->Append();
+    d->tbPedidosNumero->setAsInteger(1);
+    d->tbItens->Append();
+    d->tbItensProduto->setAsInteger(1);
+    QCOMPARE(d->tbItensValor->AsFloat(), 2.5);
+    QCOMPARE(d->tbItensDescricao->AsString(), QString("Pão"));
+    QCOMPARE(d->tbItensTotal->AsFloat(), 0.0); // no quantity
+    d->tbItensQuantidade->setAsInteger(3);
+    QCOMPARE(d->tbItensTotal->AsFloat(), 7.5);
+    d->tbItensProduto->setAsInteger(2); // another product replaces the price
+    QCOMPARE(d->tbItensValor->AsFloat(), 10.0);
+    d->tbItensValor->setAsFloat(1.0); // a typed price plays no part in the totals
+    QCOMPARE(d->tbItensTotal->AsFloat(), 30.0);
+    d->tbItens->Post();
+    QCOMPARE(d->tbPedidosValor->AsFloat(), 30.0);
+    QCOMPARE(d->tbItensTotal->DisplayText(), QString("R$\u00a030,00"));
+}
+
+void TstDados::firstLineStoresNewOrderWithItsTotal()
+{
+    Module m;
+    m.catalogue();
+    auto* d = m.dados.get();
+    d->tbPedidos->Append();
+    d->tbPedidosNumero->setAsInteger(d->nextCode(d->tbInformativoPedido));
+    d->tbPedidosCliente->setAsInteger(1);
+    QCOMPARE(d->tbPedidosTelefoneCliente->AsString(), QString("555"));
+    m.line(1, 2);
+    QCOMPARE(d->tbPedidos->State(), TDataSetState::dsBrowse);
+    QCOMPARE(m.number("SELECT Valor FROM pedidos WHERE Numero = 1"), 5.0);
+    QCOMPARE(m.number("SELECT Cliente FROM pedidos WHERE Numero = 1"), 1.0);
+    m.line(2, QVariant());
+    QCOMPARE(m.number("SELECT Valor FROM pedidos WHERE Numero = 1"), 5.0);
+    QVERIFY(d->tbItens->Eof()); // the total's walk leaves the lines at their end
+    QCOMPARE(d->tbItensProduto->AsInteger(), 2);
+}
+
+void TstDados::deletingALineDoesNotRecompute()
+{
+    Module m;
+    m.catalogue();
+    auto* d = m.dados.get();
+    d->tbPedidos->Append();
+    d->tbPedidosNumero->setAsInteger(1);
+    m.line(1, 2);
+    m.line(2, 1);
+    QCOMPARE(m.number("SELECT Valor FROM pedidos"), 15.0);
+    d->tbItens->First();
+    d->tbItens->Delete();
+    QCOMPARE(m.number("SELECT COUNT(*) FROM itens"), 1.0);
+    QCOMPARE(m.number("SELECT Valor FROM pedidos"), 15.0);
+}
+
+void TstDados::listTextsRunAsWritten()
+{
+    Module m;
+    m.exec("INSERT INTO pedidos (Numero, Data, Situacao) VALUES (1, '2024-05-17', NULL), (2, '2024-05-17', 1), "
+           "(3, '2024-05-18', 0)");
+    TQuery q(nullptr, "QueryPedidos");
+    q.DatabaseName = "BDVorquell";
+    auto count = [&] {
+        q.Open();
+        q.Last();
+        return q.IsEmpty() ? 0 : q.RecNo() + 1;
+    };
+    q.SQL.Clear();
+    q.SQL.Add("Select * From Pedidos");
+    QCOMPARE(count(), 3);
+    q.Close();
+    q.SQL.Clear();
+    q.SQL.Add("Select * From Pedidos");
+    q.SQL.Add("WHERE Situacao=False or Situacao Is Null");
+    QCOMPARE(count(), 2);
+    q.Close();
+    q.SQL.Clear();
+    q.SQL.Add("Select * From Pedidos");
+    q.SQL.Add("WHERE Data=:DataPedido");
+    q.ParamByName("DataPedido")->setAsDate(QDate(2024, 5, 17));
+    QCOMPARE(count(), 2);
+    q.Close();
+    q.ParamByName("DataPedido")->setAsDate(QDate(2024, 5, 19));
+    QCOMPARE(count(), 0);
+}
+
+void TstDados::missingTableLeavesLaterTablesClosed()
+{
+    vqtest::TempAlias alias;
+    {
+        TDados first;
+        first.BancodeDados->connection().exec("DROP TABLE pedidos");
+    }
+    QStringList errors;
+    TDados d(nullptr, [&](const std::exception& e) { errors << e.what(); });
+    QCOMPARE(errors, QStringList({"no such table: pedidos"}));
+    QVERIFY(d.tbClientes->Active());
+    for (TTable* t : {d.tbPedidos, d.tbItens, d.tbProdutos, d.tbInformativo})
+        QVERIFY(!t->Active());
+    try {
+        d.tbProdutos->First();
+        QFAIL("no error");
+    } catch (const EDatabaseError& e) {
+        QCOMPARE(e.message(), QString("tbProdutos: Cannot perform this operation on a closed dataset"));
+    }
+}
+
+QTEST_GUILESS_MAIN(TstDados)
+#include "tst_dados.moc"
