@@ -2,6 +2,8 @@
 
 #include "platform/db/Errors.h"
 
+#include <algorithm>
+
 namespace db {
 
 TDataSet::TDataSet(QObject* parent, const QString& name) : QObject(parent) { setObjectName(name); }
@@ -84,24 +86,60 @@ std::vector<TDataSet*> TDataSet::details() const
     return result;
 }
 
-void TDataSet::computeDerived(Row& row)
+void TDataSet::buildLookups()
 {
-    // A lookup into a table not yet open finds nothing; such a row is computed again when next
-    // read instead of keeping the empty value.
-    bool complete = true;
+    m_lookups.clear();
     for (TField* f : m_fields) {
         if (f->FieldKind != TFieldKind::fkLookup || !f->LookupDataSet)
             continue;
-        if (!f->LookupDataSet->Active()) {
-            row.values[size_t(f->index())] = QVariant();
+        TField* key = FieldByName(f->KeyFields);
+        auto same = [&](const LookupGroup& g) {
+            return g.table == f->LookupDataSet && g.keyIndex == key->index()
+                && g.lookupKey.compare(f->LookupKeyFields, Qt::CaseInsensitive) == 0;
+        };
+        auto it = std::find_if(m_lookups.begin(), m_lookups.end(), same);
+        if (it == m_lookups.end()) {
+            m_lookups.push_back({f->LookupDataSet, key->index(), f->LookupKeyFields, {}, nullptr});
+            it = m_lookups.end() - 1;
+        }
+        it->fields.push_back(f);
+    }
+    m_lookupsBuilt = true;
+}
+
+void TDataSet::computeDerived(Row& row, TField* assigned)
+{
+    if (!m_lookupsBuilt)
+        buildLookups();
+    // A lookup into a table not yet open finds nothing; such a row is computed again when next
+    // read instead of keeping the empty value.
+    bool complete = true;
+    std::vector<QVariant> results;
+    for (LookupGroup& g : m_lookups) {
+        if (!g.table->Active()) {
+            for (TField* f : g.fields)
+                row.values[size_t(f->index())] = QVariant();
             complete = false;
             continue;
         }
-        TField* key = FindField(f->KeyFields);
-        QVariant keyValue = key ? row.values[size_t(key->index())] : QVariant();
-        row.values[size_t(f->index())] =
-            keyValue.isValid() ? f->convert(f->LookupDataSet->lookupValue(f->LookupKeyFields, keyValue, f->LookupResultField))
-                               : QVariant();
+        g.table->settle();
+        if (assigned && assigned->index() != g.keyIndex)
+            continue;
+        const QVariant& key = row.values[size_t(g.keyIndex)];
+        if (!key.isValid()) {
+            for (TField* f : g.fields)
+                row.values[size_t(f->index())] = QVariant();
+            continue;
+        }
+        if (!g.plan) {
+            QStringList names;
+            for (TField* f : g.fields)
+                names << f->LookupResultField;
+            g.plan = g.table->prepareLookup(g.lookupKey, names, readsSnapshot());
+        }
+        g.plan->run(key, results);
+        for (size_t i = 0; i < g.fields.size(); ++i)
+            row.values[size_t(g.fields[i]->index())] = g.fields[i]->convert(results[i]);
     }
     if (OnCalcFields) {
         for (TField* f : m_fields)
@@ -367,7 +405,7 @@ void TDataSet::assign(TField* field, const QVariant& value)
                              QStringLiteral("Field '%1' cannot be modified").arg(field->FieldName()));
     m_buf.values[size_t(field->index())] = field->convert(value);
     m_modified = true;
-    computeDerived(m_buf);
+    computeDerived(m_buf, field);
     if (field->OnChange)
         field->OnChange(*field);
     notify(DataEventKind::FieldChanged, field);
@@ -405,7 +443,7 @@ void TDataSet::MoveTo(int position)
     }
 }
 
-QVariant TDataSet::lookupValue(const QString&, const QVariant&, const QString&)
+std::unique_ptr<LookupPlan> TDataSet::prepareLookup(const QString&, const QStringList&, bool)
 {
     error(QStringLiteral("Lookups are not supported on this dataset"));
 }

@@ -5,11 +5,20 @@
 #include <QObject>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace db {
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// A prepared lookup into a dataset: the result fields of its first row whose key field equals
+// a value, in the dataset's current order, found without moving it.
+class LookupPlan {
+public:
+    virtual ~LookupPlan() = default;
+    virtual void run(const QVariant& key, std::vector<QVariant>& results) = 0; // nulls when none
+};
 
 // One row's values, one per field (stored, lookup and calculated), and its identity in storage.
 struct Row {
@@ -78,8 +87,9 @@ public:
     const QVariant& bufferValue(int index) const;
     void assign(TField* field, const QVariant& value);
 
-    // A lookup into this dataset, without moving it.
-    virtual QVariant lookupValue(const QString& keyFields, const QVariant& key, const QString& resultField);
+    // `forSnapshot`: the lookup serves rows of a query, read from the query's own snapshot.
+    virtual std::unique_ptr<LookupPlan> prepareLookup(const QString& keyField, const QStringList& resultFields,
+                                                      bool forSnapshot);
 
 protected:
     // The cursor beneath; positions are 0-based within the cursor's rows.
@@ -104,6 +114,7 @@ protected:
     virtual bool rereadCurrent(Row&) { return true; }
     // The values a new row starts with (a detail takes its master's).
     virtual void initNewRow(Row&) {}
+    virtual bool readsSnapshot() const { return false; }
     // Datasets whose rows follow this one's current row.
     virtual std::vector<TDataSet*> details() const;
 
@@ -120,7 +131,17 @@ private:
     friend class TField;
     friend class TDataSource;
     void addField(TField* field);
-    void computeDerived(Row& row);
+    struct LookupGroup {
+        TDataSet* table;
+        int keyIndex;
+        QString lookupKey;
+        std::vector<TField*> fields;
+        std::unique_ptr<LookupPlan> plan;
+    };
+    // Lookups sharing a table and a key are answered by one search; after an assignment only
+    // those keyed on the assigned field search again.
+    void computeDerived(Row& row, TField* assigned = nullptr);
+    void buildLookups();
     void settleDetails();
     void beginInsert(int at);
 
@@ -135,6 +156,8 @@ private:
     bool m_calculating = false;
     int m_disabled = 0;
     int m_insertAt = -1;
+    std::vector<LookupGroup> m_lookups;
+    bool m_lookupsBuilt = false;
 };
 
 }

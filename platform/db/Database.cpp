@@ -48,6 +48,7 @@ void TDatabase::setConnected(bool connected)
     AliasSettings alias = resolveAlias(AliasName);
     m_conn = openSqlite({alias.path, alias.busyTimeoutMs, NewDatabaseSchema, SchemaVersion});
     m_path = alias.path;
+    ++m_connectionNumber;
 }
 
 Connection& TDatabase::connection()

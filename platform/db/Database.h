@@ -32,12 +32,14 @@ public:
 
     Connection& connection(); // connects on first use
     QString databasePath() const { return m_path; }
+    int connectionNumber() const { return m_connectionNumber; } // changes with every connect
 
     static TDatabase* find(const QString& databaseName);
 
 private:
     std::unique_ptr<Connection> m_conn;
     bool m_inTransaction = false;
+    int m_connectionNumber = 0;
     QString m_path;
 };
 

@@ -41,6 +41,8 @@ public:
     virtual bool tableExists(const QString& table) = 0;
     virtual QStringList indexColumns(const QString& index) = 0; // empty when no such index
     virtual QString engineName() const = 0;
+    // What ORDER BY needs so that nulls sort before every value, as the layer's keys assume.
+    virtual QString nullsFirst(bool descending) const = 0;
 };
 
 }

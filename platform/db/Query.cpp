@@ -152,10 +152,11 @@ bool TQuery::fetchOne()
         m_stmt.reset();
         return false;
     }
-    Row r = emptyRow();
+    if (m_scratch.values.size() != size_t(fieldCount()))
+        m_scratch = emptyRow();
     for (auto [field, column] : m_columns)
-        r.values[size_t(field)] = m_stmt->value(column, Fields()[size_t(field)]->columnType());
-    m_store.append(r);
+        m_scratch.values[size_t(field)] = m_stmt->value(column, Fields()[size_t(field)]->columnType());
+    m_store.append(m_scratch);
     return true;
 }
 

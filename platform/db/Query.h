@@ -71,6 +71,9 @@ protected:
     bool cursorMoveTo(int position) override;
     bool cursorRowAt(int position, Row& out) override;
     void cursorKeepDerivedAt(int position, const Row& row) override { m_store.write(position, row); }
+    // Its rows come from the reader's snapshot, and so do their lookups: the same read serves
+    // both, as it would on one connection.
+    bool readsSnapshot() const override { return true; }
 
 private:
     void textChanged();
@@ -82,6 +85,7 @@ private:
     std::unique_ptr<Statement> m_stmt;
     std::vector<std::pair<int, int>> m_columns; // (field index, column)
     RowStore m_store;
+    Row m_scratch; // derived values stay null: they are computed when the row is first read
     int m_cur = -1;
     bool m_done = true;
 };

@@ -84,7 +84,7 @@ QVariant RowStore::decode(const Cell& c) const
 void RowStore::append(const Row& row)
 {
     if (m_rows % blockRows == 0)
-        m_blocks.push_back(std::make_unique<Cell[]>(size_t(blockRows) * size_t(m_columns)));
+        m_blocks.push_back(std::unique_ptr<Cell[]>(new Cell[size_t(blockRows) * size_t(m_columns)])); // left unset: written before read
     ++m_rows;
     m_derived.push_back(false);
     write(m_rows - 1, row);

@@ -169,6 +169,8 @@ sqlite3* openHandle(const QString& path, int flags, int busyMs)
     }
     sqlite3_extended_result_codes(h, 0);
     sqlite3_busy_timeout(h, busyMs);
+    // Reading pages through a mapping spares a system call for each page read.
+    sqlite3_exec(h, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
     return h;
 }
 
@@ -237,6 +239,8 @@ public:
     }
 
     QString engineName() const override { return QStringLiteral("sqlite"); }
+    // SQLite already sorts nulls first; saying so would keep it from walking an index.
+    QString nullsFirst(bool) const override { return {}; }
 
 private:
     sqlite3* m_h;

@@ -41,10 +41,22 @@ TTable::TTable(QObject* parent, const QString& name) : TDataSet(parent, name) {}
 
 TTable::~TTable() = default;
 
-Connection& TTable::conn() const { return TDatabase::find(DatabaseName)->connection(); }
+TDatabase* TTable::database() const
+{
+    if (!m_database || m_database->DatabaseName.compare(DatabaseName, Qt::CaseInsensitive) != 0)
+        m_database = TDatabase::find(DatabaseName);
+    return m_database;
+}
+
+Connection& TTable::conn() const { return database()->connection(); }
 
 Statement& TTable::statement(const QString& sql)
 {
+    TDatabase* database = this->database();
+    if (database->connectionNumber() != m_connection) {
+        m_statements.clear();
+        m_connection = database->connectionNumber();
+    }
     auto it = m_statements.find(sql);
     if (it == m_statements.end())
         it = m_statements.insert(sql, std::shared_ptr<Statement>(conn().prepare(sql)));
@@ -104,6 +116,7 @@ void TTable::openCursor()
 {
     if (TableName.isEmpty())
         error(QStringLiteral("Missing TableName property"));
+    m_database = nullptr; // found again: a test may have built a new one
     m_statements.clear();
     bindFields();
     chooseOrder();
@@ -176,6 +189,7 @@ namespace {
 struct KeyCompare {
     QStringList cols;
     QVariantList key;
+    mutable QString nullsBefore;
 
     bool hasNull() const
     {
@@ -194,7 +208,11 @@ struct KeyCompare {
                 marks << QStringLiteral("?");
             sql = QStringLiteral("(%1) %2 (%3)").arg(cols.join(", "), op, marks.join(", "));
             params = key;
-            if (!greater) // a null sorts before every value
+            // Nulls sort before every value: one ordering column leaves them to a second read
+            // (see fetch), so that this comparison can walk the index.
+            if (!greater && cols.size() == 2)
+                nullsBefore = cols[0];
+            else if (!greater)
                 for (int i = 0; i + 1 < cols.size(); ++i)
                     sql += QStringLiteral(" OR %1 IS NULL").arg(cols[i]);
             sql = QLatin1Char('(') + sql + QLatin1Char(')');
@@ -255,7 +273,18 @@ TTable::Where TTable::before(const QVariantList& key) const
     k.key = key;
     Where w;
     k.build(false, false, w.sql, w.params);
+    w.nullsBefore = k.nullsBefore;
     return w;
+}
+
+QString TTable::orderBy(bool descending) const
+{
+    const QString nulls = conn().nullsFirst(descending);
+    QStringList order;
+    for (int f : m_orderFields)
+        order << sqlIdentifier(Fields()[size_t(f)]->FieldName()) + (descending ? " DESC" : "") + nulls;
+    order << (descending ? QStringLiteral("rid DESC") : QStringLiteral("rid"));
+    return order.join(QLatin1String(", "));
 }
 
 std::deque<Row> TTable::fetch(const Where& where, bool descending, int limit, int offset)
@@ -269,14 +298,10 @@ std::deque<Row> TTable::fetch(const Where& where, bool descending, int limit, in
         conds << where.sql;
         params += where.params;
     }
-    QStringList order;
-    for (int f : m_orderFields)
-        order << sqlIdentifier(Fields()[size_t(f)]->FieldName()) + (descending ? " DESC NULLS LAST" : " NULLS FIRST");
-    order << (descending ? QStringLiteral("rid DESC") : QStringLiteral("rid"));
     QString sql = m_select;
     if (!conds.isEmpty())
         sql += QStringLiteral(" WHERE ") + conds.join(QLatin1String(" AND "));
-    sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
+    sql += QStringLiteral(" ORDER BY ") + orderBy(descending);
     sql += QStringLiteral(" LIMIT %1").arg(limit);
     if (offset > 0)
         sql += QStringLiteral(" OFFSET %1").arg(offset);
@@ -302,6 +327,11 @@ std::deque<Row> TTable::fetch(const Where& where, bool descending, int limit, in
         throw;
     }
     s.reset();
+    if (!where.nullsBefore.isEmpty() && int(rows.size()) < limit) {
+        std::deque<Row> nulls = fetch({where.nullsBefore + QStringLiteral(" IS NULL"), {}, {}}, descending, limit - int(rows.size()));
+        for (auto it = nulls.rbegin(); it != nulls.rend(); ++it)
+            rows.push_front(std::move(*it));
+    }
     return rows;
 }
 
@@ -485,16 +515,12 @@ void TTable::cursorKeepDerivedAt(int position, const Row& row)
 
 void TTable::placeAt(const Row& row)
 {
-    QVariantList key = keyOf(row);
-    std::deque<Row> before_ = fetch(before(key), true, chunk / 2);
-    std::deque<Row> from = fetch(after(key, true), false, chunk);
-    m_atStart = int(before_.size()) < chunk / 2;
-    m_atEnd = int(from.size()) < chunk;
-    m_base = m_atStart ? 0 : -1;
-    m_cur = from.empty() ? int(before_.size()) - 1 : int(before_.size());
-    m_win = std::move(before_);
-    for (Row& r : from)
-        m_win.push_back(std::move(r));
+    Row current = row; // may be one of the window's own rows
+    m_win.clear();
+    m_win.push_back(std::move(current));
+    m_cur = 0;
+    m_base = -1;
+    m_atStart = m_atEnd = false;
     m_count = -1;
     m_view.clear();
     m_viewBase = -1;
@@ -596,6 +622,7 @@ void TTable::setIndexName(const QString& name)
     }
     settle();
     m_indexName = name;
+    ++m_orderGeneration;
     m_statements.clear();
     chooseOrder();
     if (m_cur >= 0)
@@ -672,28 +699,67 @@ void TTable::masterChanged(bool force)
     notify(DataEventKind::DataSetChanged);
 }
 
-QVariant TTable::lookupValue(const QString& keyFields, const QVariant& key, const QString& resultField)
+class TTable::Lookup final : public LookupPlan {
+public:
+    Lookup(TTable* table, const QString& keyField, const QStringList& resultFields, bool forSnapshot)
+        : m_table(table), m_forSnapshot(forSnapshot)
+    {
+        m_key = table->FieldByName(keyField);
+        for (const QString& r : resultFields)
+            m_results.push_back(table->FieldByName(r));
+    }
+
+    void run(const QVariant& key, std::vector<QVariant>& results) override
+    {
+        // Prepared statements outlive neither a change of order nor a new connection.
+        TDatabase* database = m_table->database();
+        if (!m_stmt || m_generation != m_table->m_orderGeneration || m_connection != database->connectionNumber()
+            || m_database != database)
+            prepare(database);
+        results.assign(m_results.size(), QVariant());
+        m_stmt->bind(0, m_key->convert(key));
+        try {
+            if (m_stmt->step())
+                for (size_t i = 0; i < m_results.size(); ++i)
+                    results[i] = m_stmt->value(int(i), m_results[i]->columnType());
+        } catch (...) {
+            m_stmt->reset();
+            throw;
+        }
+        m_stmt->reset();
+    }
+
+private:
+    void prepare(TDatabase* database)
+    {
+        m_stmt.reset();
+        m_database = database;
+        m_connection = database->connectionNumber();
+        QStringList cols;
+        for (TField* f : m_results)
+            cols << sqlIdentifier(f->FieldName());
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1")
+                                             .arg(cols.join(", "), m_table->m_table, sqlIdentifier(m_key->FieldName()),
+                                                  m_table->orderBy(false));
+        m_stmt = m_forSnapshot ? m_table->conn().prepareReader(sql) : m_table->conn().prepare(sql);
+        m_generation = m_table->m_orderGeneration;
+    }
+
+    TTable* m_table;
+    bool m_forSnapshot;
+    TField* m_key;
+    std::vector<TField*> m_results;
+    std::unique_ptr<Statement> m_stmt;
+    int m_generation = -1;
+    TDatabase* m_database = nullptr;
+    int m_connection = -1;
+};
+
+std::unique_ptr<LookupPlan> TTable::prepareLookup(const QString& keyField, const QStringList& resultFields,
+                                                  bool forSnapshot)
 {
     checkActive();
-    settle();
-    TField* result = FieldByName(resultField);
-    QString order;
-    for (int f : m_orderFields)
-        order += sqlIdentifier(Fields()[size_t(f)]->FieldName()) + QStringLiteral(" NULLS FIRST, ");
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4rid LIMIT 1")
-                      .arg(sqlIdentifier(result->FieldName()), m_table, sqlIdentifier(keyFields), order);
-    Statement& s = statement(sql);
-    s.bind(0, FieldByName(keyFields)->convert(key));
-    QVariant v;
-    try {
-        if (s.step())
-            v = s.value(0, result->columnType());
-    } catch (...) {
-        s.reset();
-        throw;
-    }
-    s.reset();
-    return v;
+    return std::make_unique<Lookup>(this, keyField, resultFields, forSnapshot);
 }
 
 }

@@ -8,6 +8,7 @@
 namespace db {
 
 class Connection;
+class TDatabase;
 class Statement;
 
 // A table of the database read through one of its indexes. Rows are fetched a chunk at a time
@@ -30,7 +31,8 @@ public:
     bool FindKey(const QVariantList& values);     // exact, on the current index
     void FindNearest(const QVariantList& values); // first row at or after, else the last
 
-    QVariant lookupValue(const QString& keyFields, const QVariant& key, const QString& resultField) override;
+    std::unique_ptr<LookupPlan> prepareLookup(const QString& keyField, const QStringList& resultFields,
+                                              bool forSnapshot) override;
 
 protected:
     void openCursor() override;
@@ -56,11 +58,15 @@ protected:
 private:
     class MasterLink;
     friend class MasterLink;
+    class Lookup;
+    friend class Lookup;
     struct Where {
         QString sql;
         QVariantList params;
+        QString nullsBefore; // a column whose null rows precede every row the condition keeps
     };
 
+    TDatabase* database() const;
     Connection& conn() const;
     Statement& statement(const QString& sql);
     void bindFields();
@@ -70,7 +76,8 @@ private:
     Where after(const QVariantList& key, bool inclusive) const;
     Where before(const QVariantList& key) const;
     std::deque<Row> fetch(const Where& where, bool descending, int limit, int offset = 0);
-    void placeAt(const Row& row); // the window around a row, which becomes current
+    void placeAt(const Row& row); // the row becomes current; its neighbours are read when reached
+    QString orderBy(bool descending) const;
     void masterChanged(bool force);
     QVariantList masterValues() const;
 
@@ -79,10 +86,13 @@ private:
     std::vector<int> m_storedFields;
     std::vector<int> m_orderFields; // field indexes of the ordering columns (rid follows)
     QString m_indexName;
+    int m_orderGeneration = 0;
     QVariantList m_range;
     bool m_ranged = false;
     std::unique_ptr<MasterLink> m_masterLink;
     QHash<QString, std::shared_ptr<Statement>> m_statements;
+    int m_connection = -1;
+    mutable TDatabase* m_database = nullptr;
 
     std::deque<Row> m_win;
     int m_cur = -1;
