@@ -1,0 +1,86 @@
+#include "platform/report/PageFlow.h"
+
+#include "platform/report/OneLine.h"
+
+#include <stdexcept>
+
+namespace report {
+
+namespace {
+
+// Heights are sums of decimal millimetres; a band that exactly fills the page must still fit.
+constexpr double tolerance = 1e-6;
+
+}
+
+PageFlow::PageFlow(const PageSettings& page, Clock clock) : m_clock(std::move(clock))
+{
+    m_model.page = page;
+}
+
+void PageFlow::place(const TQRBand& band)
+{
+    const PageSettings& page = m_model.page;
+    if (band.height() > page.printableLength() + tolerance)
+        throw std::invalid_argument(
+            QStringLiteral("%1: the band is %2 mm high, a page holds %3 mm")
+                .arg(band.name(), QString::number(band.height()), QString::number(page.printableLength()))
+                .toStdString());
+
+    const double bottom = page.paperLength - page.bottomMargin;
+    if (m_model.pages.empty() || bottom - m_y < band.height() - tolerance) {
+        m_model.pages.emplace_back();
+        m_y = page.topMargin;
+    }
+    for (const auto& item : band.items())
+        m_model.pages.back().push_back(placed(*item, m_y));
+    m_y += band.height();
+}
+
+PlacedText PageFlow::placed(const TQRPrintable& item, double bandTop)
+{
+    const PageSettings& page = m_model.page;
+    const ItemRect& r = item.rect();
+    const ItemFont& font = item.font();
+    const QString text = item.printedText(m_clock);
+    const auto width = [&](const QString& s) { return m_measure.widthMm(font, s); };
+    const double bandLeft = page.leftMargin;
+    const double bandWidth = page.effectiveBandWidth();
+
+    PlacedText t;
+    t.item = item.name();
+    t.page = m_model.pageCount();
+    t.y = bandTop + r.top;
+    t.height = r.height;
+    t.font = font;
+    switch (item.placement()) {
+    case Placement::TextLeft:
+        t.text = text;
+        t.width = width(text);
+        t.x = bandLeft + r.left;
+        t.alignment = Alignment::Left;
+        break;
+    case Placement::TextCentredOnBand:
+        t.text = text;
+        t.width = width(text);
+        t.x = bandLeft + (bandWidth - t.width) / 2;
+        t.alignment = Alignment::Centre;
+        break;
+    case Placement::BoxLeft:
+    case Placement::BoxRight:
+        t.text = fitOneLine(text, r.width, width);
+        t.width = r.width;
+        t.x = bandLeft + r.left;
+        t.alignment = item.placement() == Placement::BoxLeft ? Alignment::Left : Alignment::Right;
+        break;
+    case Placement::BoxCentredTextCentred:
+        t.text = fitOneLine(text, r.width, width);
+        t.width = r.width;
+        t.x = bandLeft + (bandWidth - r.width) / 2;
+        t.alignment = Alignment::Centre;
+        break;
+    }
+    return t;
+}
+
+}

@@ -1,0 +1,16 @@
+#include "platform/report/PageModel.h"
+
+namespace report {
+
+QString dumpPageModel(const PageModel& model)
+{
+    QString out;
+    for (const auto& page : model.pages)
+        for (const PlacedText& t : page)
+            out += QStringLiteral("%1 %2 %3 %4 \"%5\"\n")
+                       .arg(t.item, QString::number(t.page), QString::number(t.x, 'f', 2),
+                            QString::number(t.y, 'f', 2), t.text);
+    return out;
+}
+
+}

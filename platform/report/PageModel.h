@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/report/ReportTypes.h"
+
+#include <QString>
+#include <vector>
+
+namespace report {
+
+// One printed item on a page: its box in millimetres from the paper's top-left corner and the
+// text as it prints (already cut to one line). An item that prints nothing keeps its box.
+struct PlacedText {
+    QString item;
+    int page = 0; // from 1
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+    Alignment alignment = Alignment::Left;
+    ItemFont font;
+    QString text;
+};
+
+// What a report generates: the preview, the printer and a PDF file all paint this.
+struct PageModel {
+    PageSettings page;
+    std::vector<std::vector<PlacedText>> pages;
+
+    int pageCount() const { return int(pages.size()); }
+};
+
+// One line per placed text, "name page x y "text"", with two decimals, for golden comparisons.
+QString dumpPageModel(const PageModel& model);
+
+}

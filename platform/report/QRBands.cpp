@@ -1,0 +1,65 @@
+#include "platform/report/QRBands.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace report {
+
+namespace {
+
+std::string named(const QString& name, const char* message)
+{
+    return (name + QLatin1String(": ") + QLatin1String(message)).toStdString();
+}
+
+}
+
+TQRBand::TQRBand(QString name, double height) : m_name(std::move(name)), m_height(height)
+{
+    if (m_name.isEmpty())
+        throw std::invalid_argument("report band: a band needs a name");
+    if (!std::isfinite(height) || height <= 0)
+        throw std::invalid_argument(named(m_name, "the height must be positive"));
+}
+
+template <class Item>
+Item& TQRBand::add(std::unique_ptr<Item> item)
+{
+    Item& added = *item;
+    m_items.push_back(std::move(item));
+    return added;
+}
+
+TQRLabel& TQRBand::addLabel(QString name, QString caption, ItemRect rect, Placement placement, ItemFont font)
+{
+    return add(std::make_unique<TQRLabel>(std::move(name), std::move(caption), rect, placement, std::move(font)));
+}
+
+TQRDBText& TQRBand::addDBText(QString name, std::function<QString()> fieldText, ItemRect rect,
+                              Placement placement, ItemFont font)
+{
+    return add(std::make_unique<TQRDBText>(std::move(name), std::move(fieldText), rect, placement,
+                                           std::move(font)));
+}
+
+TQRSysData& TQRBand::addSysData(QString name, ItemRect rect, Placement placement, ItemFont font)
+{
+    return add(std::make_unique<TQRSysData>(std::move(name), rect, placement, std::move(font)));
+}
+
+TQRSubDetail::TQRSubDetail(QString name, double height, BandSource source)
+    : TQRBand(std::move(name), height), m_source(std::move(source))
+{
+    if (!m_source.first || !m_source.eof || !m_source.next)
+        throw std::invalid_argument(named(this->name(), "the band source needs first, eof and next"));
+}
+
+TQRBand& TQRSubDetail::addFooter(QString name, double height)
+{
+    if (m_footer)
+        throw std::logic_error(named(this->name(), "the sub-detail already has a footer"));
+    m_footer = std::make_unique<TQRBand>(std::move(name), height);
+    return *m_footer;
+}
+
+}

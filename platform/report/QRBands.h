@@ -1,0 +1,58 @@
+#pragma once
+#include "platform/report/QRItems.h"
+
+#include <memory>
+#include <vector>
+
+namespace report {
+
+// A strip of the page as wide as the report's bands; its items are placed from its top-left
+// corner. A band is never split across pages.
+class TQRBand {
+public:
+    // Throws std::invalid_argument for an empty name or a height that is not positive.
+    TQRBand(QString name, double height);
+    TQRBand(const TQRBand&) = delete;
+    TQRBand& operator=(const TQRBand&) = delete;
+
+    const QString& name() const { return m_name; }
+    double height() const { return m_height; }
+    const std::vector<std::unique_ptr<TQRPrintable>>& items() const { return m_items; }
+
+    TQRLabel& addLabel(QString name, QString caption, ItemRect rect, Placement placement, ItemFont font);
+    TQRDBText& addDBText(QString name, std::function<QString()> fieldText, ItemRect rect, Placement placement,
+                         ItemFont font);
+    TQRSysData& addSysData(QString name, ItemRect rect, Placement placement, ItemFont font);
+
+private:
+    template <class Item>
+    Item& add(std::unique_ptr<Item> item);
+
+    QString m_name;
+    double m_height;
+    std::vector<std::unique_ptr<TQRPrintable>> m_items;
+};
+
+// A band printed once per row of its source, after the report's detail band, followed by its
+// footer band after the last row. With print-if-empty on, a source without rows still prints
+// the band once (and then the footer); with it off, neither prints.
+class TQRSubDetail : public TQRBand {
+public:
+    // Throws std::invalid_argument when the source lacks one of its three moves.
+    TQRSubDetail(QString name, double height, BandSource source);
+
+    const BandSource& source() const { return m_source; }
+    bool printIfEmpty() const { return m_printIfEmpty; }
+    void setPrintIfEmpty(bool on) { m_printIfEmpty = on; }
+
+    // Throws std::logic_error when the sub-detail already has a footer.
+    TQRBand& addFooter(QString name, double height);
+    const TQRBand* footer() const { return m_footer.get(); }
+
+private:
+    BandSource m_source;
+    bool m_printIfEmpty = true;
+    std::unique_ptr<TQRBand> m_footer;
+};
+
+}

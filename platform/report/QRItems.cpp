@@ -1,0 +1,72 @@
+#include "platform/report/QRItems.h"
+
+#include "platform/report/DateTimeText.h"
+
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+
+namespace report {
+
+namespace {
+
+bool isBox(Placement p)
+{
+    return p == Placement::BoxLeft || p == Placement::BoxRight || p == Placement::BoxCentredTextCentred;
+}
+
+bool nonNegative(double v) { return std::isfinite(v) && v >= 0; }
+
+void require(bool holds, const QString& name, const char* message)
+{
+    if (!holds)
+        throw std::invalid_argument((name + QLatin1String(": ") + QLatin1String(message)).toStdString());
+}
+
+}
+
+TQRPrintable::TQRPrintable(QString name, ItemRect rect, Placement placement, ItemFont font)
+    : m_name(std::move(name)), m_rect(rect), m_placement(placement), m_font(std::move(font))
+{
+    require(!m_name.isEmpty(), QStringLiteral("report item"), "an item needs a name");
+    require(nonNegative(rect.left) && nonNegative(rect.top) && nonNegative(rect.width), m_name,
+            "position and width must not be negative");
+    require(std::isfinite(rect.height) && rect.height > 0, m_name, "the height must be positive");
+    require(!isBox(placement) || rect.width > 0, m_name, "a box needs a positive width");
+    require(!m_font.family.isEmpty(), m_name, "the font needs a family");
+    require(std::isfinite(m_font.pointSize) && m_font.pointSize > 0, m_name, "the font size must be positive");
+}
+
+TQRLabel::TQRLabel(QString name, QString caption, ItemRect rect, Placement placement, ItemFont font)
+    : TQRPrintable(std::move(name), rect, placement, std::move(font)), m_caption(std::move(caption))
+{
+}
+
+QString TQRLabel::printedText(const Clock&) const { return m_caption; }
+
+TQRDBText::TQRDBText(QString name, std::function<QString()> fieldText, ItemRect rect, Placement placement,
+                     ItemFont font)
+    : TQRPrintable(std::move(name), rect, placement, std::move(font)), m_fieldText(std::move(fieldText))
+{
+    require(bool(m_fieldText), this->name(), "a data field needs the text of its field");
+}
+
+QString TQRDBText::printedText(const Clock&) const
+{
+    // A field whose text cannot be produced prints nothing and the report goes on; failures of
+    // moving through the rows are not caught here and do end the report.
+    try {
+        return m_fieldText();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+TQRSysData::TQRSysData(QString name, ItemRect rect, Placement placement, ItemFont font)
+    : TQRPrintable(std::move(name), rect, placement, std::move(font))
+{
+}
+
+QString TQRSysData::printedText(const Clock& clock) const { return dateTimeText(clock()); }
+
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include "platform/report/ReportTypes.h"
+
+#include <QString>
+#include <functional>
+
+namespace report {
+
+// An item printed on a band. Its text is asked for each time its band prints.
+class TQRPrintable {
+public:
+    // Throws std::invalid_argument when the name, the box or the font cannot be printed.
+    TQRPrintable(QString name, ItemRect rect, Placement placement, ItemFont font);
+    virtual ~TQRPrintable() = default;
+    TQRPrintable(const TQRPrintable&) = delete;
+    TQRPrintable& operator=(const TQRPrintable&) = delete;
+
+    const QString& name() const { return m_name; }
+    const ItemRect& rect() const { return m_rect; }
+    Placement placement() const { return m_placement; }
+    const ItemFont& font() const { return m_font; }
+
+    virtual QString printedText(const Clock& clock) const = 0;
+
+private:
+    QString m_name;
+    ItemRect m_rect;
+    Placement m_placement;
+    ItemFont m_font;
+};
+
+// Fixed text.
+class TQRLabel : public TQRPrintable {
+public:
+    TQRLabel(QString name, QString caption, ItemRect rect, Placement placement, ItemFont font);
+    QString printedText(const Clock& clock) const override;
+
+private:
+    QString m_caption;
+};
+
+// The text of a field of the current row, read when the band prints.
+class TQRDBText : public TQRPrintable {
+public:
+    TQRDBText(QString name, std::function<QString()> fieldText, ItemRect rect, Placement placement,
+              ItemFont font);
+    QString printedText(const Clock& clock) const override;
+
+private:
+    std::function<QString()> m_fieldText;
+};
+
+// The moment the band prints, as dateTimeText() writes it.
+class TQRSysData : public TQRPrintable {
+public:
+    TQRSysData(QString name, ItemRect rect, Placement placement, ItemFont font);
+    QString printedText(const Clock& clock) const override;
+};
+
+}
