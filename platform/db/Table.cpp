@@ -649,7 +649,7 @@ bool TTable::FindKey(const QVariantList& values)
             conds << col + QStringLiteral(" IS NULL");
         }
     }
-    std::deque<Row> found = fetch({conds.join(" AND "), params}, false, 1);
+    std::deque<Row> found = fetch({conds.join(" AND "), params, {}}, false, 1);
     if (found.empty())
         return false;
     placeAt(found.front());

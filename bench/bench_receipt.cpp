@@ -1,0 +1,77 @@
+// Generating a receipt: the page model of an order of 1,000 lines against that of an order of
+// 100 lines, in the same run, so that the figure is a ratio: the cost must grow linearly with
+// the lines, which it would not if each line re-read the order or re-measured what came before.
+// usage: vq_bench_receipt [database paths, unused: the orders are built here]
+#include "bench/Measure.h"
+#include "data/base.h"
+#include "receipt/Cupom.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// Alias "Vorquell" as a new SQLite file in `dir`.
+void useNewDatabase(const QTemporaryDir& dir)
+{
+    const QString ini = dir.filePath("aliases.ini");
+    QFile f(ini);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(QStringLiteral("[Vorquell]\ndriver=sqlite\npath=%1\n").arg(dir.filePath("receipt.sqlite")).toUtf8());
+    f.close();
+    qputenv("VORQUELL_ALIASES", QFile::encodeName(ini));
+}
+
+// Order `numero` with `lines` lines over fifty products.
+void addOrder(TDados& dados, int numero, int lines)
+{
+    db::Connection& c = dados.BancodeDados->connection();
+    c.exec(QStringLiteral("INSERT INTO pedidos (Numero, Cliente, Valor) VALUES (%1, 1, 0)").arg(numero));
+    c.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                          "INSERT INTO itens (Numero, Produto, Quantidade, Valor) "
+                          "SELECT %2, 1 + i % 50, 1 + i % 7, 0 FROM n")
+               .arg(lines)
+               .arg(numero));
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QTemporaryDir dir;
+    useNewDatabase(dir);
+    TDados dados;
+    Dados = &dados;
+    db::Connection& c = dados.BancodeDados->connection();
+    c.exec("INSERT INTO clientes (Codigo, Nome, Endereco, Telefone) "
+           "VALUES (1, 'Ana Souza', 'Rua das Flores, 120', '(11) 5555-0101')");
+    c.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+           "INSERT INTO produtos (Codigo, Descricao, Preco_Unit) SELECT i, 'Produto de numero ' || i, i * 1.25 FROM n");
+    addOrder(dados, 1, 100);
+    addOrder(dados, 2, 1000);
+    for (db::TTable* t : {dados.tbItens, dados.tbPedidos, dados.tbProdutos, dados.tbClientes})
+        t->Close();
+    for (db::TTable* t : {dados.tbClientes, dados.tbProdutos, dados.tbPedidos, dados.tbItens})
+        t->Open();
+
+    TFmCupom holder;
+    FmCupom = &holder;
+    const auto generating = [&](int numero) {
+        dados.tbPedidos->FindKey({numero});
+        holder.generate(); // the first run warms the fonts and the statements
+        return bench::median(9, [&] { holder.generate(); });
+    };
+    const double hundred = generating(1);
+    const double thousand = generating(2);
+    bench::report("generate the receipt of 1,000 lines against one of 100 lines (linear cost)", thousand, hundred,
+                  12.0);
+
+    FmCupom = nullptr;
+    Dados = nullptr;
+    return bench::failures() ? 1 : 0;
+}

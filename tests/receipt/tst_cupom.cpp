@@ -1,0 +1,348 @@
+// The receipt of the current order, on its page model: where every item lands, what it prints,
+// how the lines flow over pages, what generating leaves behind, a real PDF of it and its preview.
+#include "receipt/Cupom.h"
+
+#include "data/base.h"
+#include "platform/report/PageOutput.h"
+#include "platform/report/QRPreview.h"
+#include "tests/support/TempAlias.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <set>
+
+using report::PageModel;
+using report::PlacedText;
+
+namespace {
+
+const QString nbsp(QChar(0x00a0));
+
+// A fresh database holding one client, four products and three orders: 12344 with a line of its
+// own, 12345 with four lines and 12346 with none (and so no total yet).
+struct Shop {
+    vqtest::TempAlias alias;
+    std::unique_ptr<TDados> dados;
+
+    Shop()
+    {
+        dados = std::make_unique<TDados>();
+        Dados = dados.get();
+        exec("INSERT INTO clientes (Codigo, Nome, Endereco, Telefone) "
+             "VALUES (1, 'Ana Souza', 'Rua das Flores, 120', '(11) 5555-0101')");
+        exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão francês', 0.75), "
+             "(2, 'Queijo minas', 32.9), (3, 'Café torrado 500g', 18.5), (4, 'Cesta de Natal', 1234.5)");
+        exec("INSERT INTO pedidos (Numero, Cliente, Valor, Situacao) "
+             "VALUES (12344, 1, 32.9, 1), (12345, 1, 1311.9, 0), (12346, 1, NULL, NULL)");
+        exec("INSERT INTO itens (Numero, Produto, Quantidade, Valor) VALUES (12344, 2, 1, 32.9), "
+             "(12345, 1, 10, 0.75), (12345, 2, 1, 32.9), (12345, 3, 2, 18.5), (12345, 4, 1, 1234.5)");
+    }
+    ~Shop() { Dados = nullptr; }
+
+    void exec(const QString& sql) { dados->BancodeDados->connection().exec(sql); }
+
+    // Order 12347 with `count` lines of one bread each.
+    void orderOfLines(int count)
+    {
+        exec("INSERT INTO pedidos (Numero, Cliente, Valor) VALUES (12347, 1, 0.75 * " + QString::number(count) + ")");
+        exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + QString::number(count)
+             + ") INSERT INTO itens (Numero, Produto, Quantidade, Valor) SELECT 12347, 1, 1, 0.75 FROM n");
+    }
+
+    // Rereads what was written behind the tables' backs and positions the orders on `numero`,
+    // as the desk does before it asks for the receipt.
+    bool standOn(int numero)
+    {
+        for (db::TTable* t : {dados->tbItens, dados->tbPedidos, dados->tbProdutos, dados->tbClientes})
+            t->Close();
+        for (db::TTable* t : {dados->tbClientes, dados->tbProdutos, dados->tbPedidos, dados->tbItens})
+            t->Open();
+        return dados->tbPedidos->FindKey({numero});
+    }
+};
+
+QString alignmentName(report::Alignment a)
+{
+    switch (a) {
+    case report::Alignment::Left:
+        return QStringLiteral("left");
+    case report::Alignment::Right:
+        return QStringLiteral("right");
+    case report::Alignment::Centre:
+        return QStringLiteral("centre");
+    }
+    return {};
+}
+
+// The whole model, a line per placed text: item, page, x and y as the report layer dumps them,
+// then the box, the alignment and the font, so that a golden also shows a wrong font or box.
+QString fullDump(const PageModel& model)
+{
+    const auto mm = [](double v) { return QString::number(v, 'f', 2); };
+    QString out;
+    for (const auto& page : model.pages)
+        for (const PlacedText& t : page)
+            out += QStringLiteral("%1 %2 %3 %4 %5x%6 %7 \"%8\" %9%10 \"%11\"\n")
+                       .arg(t.item, QString::number(t.page), mm(t.x), mm(t.y), mm(t.width), mm(t.height),
+                            alignmentName(t.alignment), t.font.family, QString::number(t.font.pointSize))
+                       .arg(t.font.bold ? QStringLiteral(" bold") : QString(), t.text);
+    return out;
+}
+
+const PlacedText* firstOf(const PageModel& model, const QString& item)
+{
+    for (const auto& page : model.pages)
+        for (const PlacedText& t : page)
+            if (t.item == item)
+                return &t;
+    return nullptr;
+}
+
+bool run(const QString& tool, const QStringList& args, QString* out)
+{
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *out = tool + QLatin1String(" failed: ") + QString::fromUtf8(p.readAllStandardError()) + p.errorString();
+        return false;
+    }
+    *out = QString::fromUtf8(p.readAllStandardOutput());
+    return true;
+}
+
+const QDateTime morning(QDate(2024, 5, 17), QTime(9, 5, 0));
+
+}
+
+class TstCupom : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init() { m_now = morning; }
+    void layout_data();
+    void layout();
+    void pageFlow_data();
+    void pageFlow();
+    void printedText_data();
+    void printedText();
+    void generatingMovesOnlyTheItemLines();
+    void pdfHasTheReceiptPaperAndTexts();
+    void showReceiptReturnsWhenThePreviewCloses();
+
+private:
+    QDateTime m_now;
+};
+
+// One holder for the whole run, as in the program; each case builds a data module of its own.
+void TstCupom::initTestCase()
+{
+    FmCupom = new TFmCupom;
+    FmCupom->QrCupom->setClock([this] { return m_now; });
+}
+
+void TstCupom::cleanupTestCase()
+{
+    delete FmCupom;
+    FmCupom = nullptr;
+}
+
+void TstCupom::layout_data()
+{
+    QTest::addColumn<int>("numero");
+    QTest::newRow("with-lines") << 12345;
+    QTest::newRow("without-lines") << 12346;
+}
+
+void TstCupom::layout()
+{
+    QFETCH(int, numero);
+    Shop shop;
+    QVERIFY(shop.standOn(numero));
+    const QString actual = fullDump(FmCupom->generate());
+
+    QFile golden(QStringLiteral(VQ_RECEIPT_GOLDEN_DIR "/%1.txt").arg(QString::fromLatin1(QTest::currentDataTag())));
+    QVERIFY2(golden.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(golden.fileName()));
+    const QString expected = QString::fromUtf8(golden.readAll());
+    if (expected != actual) {
+        // The whole new dump, to compare with the golden by hand before taking it in.
+        QFile out(QFileInfo(golden.fileName()).fileName() + ".actual");
+        if (out.open(QIODevice::WriteOnly | QIODevice::Text))
+            out.write(actual.toUtf8());
+        qWarning("the receipt now reads as %s", qPrintable(QFileInfo(out).absoluteFilePath()));
+    }
+    QCOMPARE(actual.split(u'\n'), expected.split(u'\n'));
+}
+
+// Page 1 holds 28 lines below the order block; later pages hold nothing but lines and the
+// closing band, from the top margin.
+void TstCupom::pageFlow_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("linesPerPage");
+    QTest::addColumn<QString>("thanksAt");    // page and top of "agradecemos a preferência"
+    QTest::addColumn<QString>("page2Starts"); // first item on page 2 and its top
+    QTest::newRow("26 lines and the closing band fill page 1") << 26 << "26" << "1 199.22" << "";
+    QTest::newRow("27 lines push the closing band alone to page 2") << 27 << "27,0" << "2 6.24" << "QRLabel18 2.80";
+    QTest::newRow("60 lines go on at the top of page 2") << 60 << "28,32" << "2 184.16" << "QRDBText1 3.07";
+}
+
+void TstCupom::pageFlow()
+{
+    QFETCH(int, lines);
+    QFETCH(QString, linesPerPage);
+    QFETCH(QString, thanksAt);
+    QFETCH(QString, page2Starts);
+    Shop shop;
+    shop.orderOfLines(lines);
+    QVERIFY(shop.standOn(12347));
+    const PageModel model = FmCupom->generate();
+
+    QStringList perPage;
+    for (const auto& page : model.pages)
+        perPage << QString::number(std::count_if(page.begin(), page.end(),
+                                                 [](const PlacedText& t) { return t.item == "QRDBText1"; }));
+    QCOMPARE(perPage.join(u','), linesPerPage);
+
+    const PlacedText* thanks = firstOf(model, "QRLabel17");
+    QVERIFY(thanks);
+    QCOMPARE(QStringLiteral("%1 %2").arg(thanks->page).arg(thanks->y, 0, 'f', 2), thanksAt);
+
+    const std::set<QString> lineAndClosing{"QRDBText1", "QRDBText2", "QRLabel15", "QRDBText3",
+                                           "QRLabel16", "QRDBText4", "QRLabel18", "QRLabel17"};
+    for (size_t p = 1; p < model.pages.size(); ++p)
+        for (const PlacedText& t : model.pages[p])
+            QVERIFY2(lineAndClosing.count(t.item), qPrintable(t.item + " on a later page"));
+    const QString starts = model.pageCount() < 2 ? QString()
+                                                 : QStringLiteral("%1 %2").arg(model.pages[1].front().item)
+                                                       .arg(model.pages[1].front().y, 0, 'f', 2);
+    QCOMPARE(starts, page2Starts);
+}
+
+// Order 12345 changed as each row says; the items' texts are those of its first line.
+void TstCupom::printedText_data()
+{
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QDateTime>("moment");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("a name wider than its box prints its leading words")
+        << QStringList{"UPDATE clientes SET Nome = 'Maria Aparecida da Conceição Albuquerque'"} << morning
+        << QStringList{"QRDBText7=Maria Aparecida da Conceição"};
+    QTest::newRow("an address wider than its box prints its leading words")
+        << QStringList{"UPDATE clientes SET Endereco = 'Avenida Presidente Juscelino Kubitschek, 1909'"} << morning
+        << QStringList{"QRDBText9=Avenida Presidente Juscelino"};
+    QTest::newRow("a description breaks after a hyphen")
+        << QStringList{"UPDATE produtos SET Descricao = 'Queijo minas-frescal kg' WHERE Codigo = 1"} << morning
+        << QStringList{"QRDBText1=Queijo minas-"};
+    QTest::newRow("a single word wider than its box is cut")
+        << QStringList{"UPDATE produtos SET Descricao = 'Paralelepípedosdegranito' WHERE Codigo = 1"} << morning
+        << QStringList{"QRDBText1=Paralelepípedosdegr"};
+    QTest::newRow("a null order total prints nothing")
+        << QStringList{"UPDATE pedidos SET Valor = NULL WHERE Numero = 12345"} << morning
+        << QStringList{"QRLabel9=Total do Pedido", "QRDBText5="};
+    QTest::newRow("an unknown client prints no name, telephone or address")
+        << QStringList{"UPDATE pedidos SET Cliente = 99 WHERE Numero = 12345"} << morning
+        << QStringList{"QRDBText7=", "QRDBText8=", "QRDBText9="};
+    QTest::newRow("a changed price shows in the line, not in the order total")
+        << QStringList{"UPDATE produtos SET Preco_Unit = 0.8 WHERE Codigo = 1"} << morning
+        << QStringList{"QRDBText3=R$" + nbsp + "0,80", "QRDBText4=R$" + nbsp + "8,00",
+                       "QRDBText5=R$" + nbsp + "1.311,90"};
+    QTest::newRow("a unit price typed over the copied one does not print")
+        << QStringList{"UPDATE itens SET Valor = 9.99 WHERE Numero = 12345 AND Produto = 1"} << morning
+        << QStringList{"QRDBText3=R$" + nbsp + "0,75", "QRDBText4=R$" + nbsp + "7,50"};
+    QTest::newRow("a line without quantity totals zero")
+        << QStringList{"UPDATE itens SET Quantidade = NULL WHERE Numero = 12345 AND Produto = 1"} << morning
+        << QStringList{"QRDBText2=", "QRDBText4=R$" + nbsp + "0,00"};
+    QTest::newRow("a line of an unknown product prints no description or price")
+        << QStringList{"UPDATE itens SET Produto = 99 WHERE Numero = 12345 AND Produto = 1"} << morning
+        << QStringList{"QRDBText1=", "QRDBText3=", "QRDBText4=R$" + nbsp + "0,00"};
+    QTest::newRow("midnight prints the date alone")
+        << QStringList{} << QDateTime(QDate(2024, 5, 17), QTime(0, 0, 0)) << QStringList{"QRSysData1=17/05/2024"};
+    QTest::newRow("a second past midnight prints the time too")
+        << QStringList{} << QDateTime(QDate(2024, 5, 17), QTime(0, 0, 1))
+        << QStringList{"QRSysData1=17/05/2024 00:00:01"};
+}
+
+void TstCupom::printedText()
+{
+    QFETCH(QStringList, changes);
+    QFETCH(QDateTime, moment);
+    QFETCH(QStringList, expected);
+    Shop shop;
+    for (const QString& sql : changes)
+        shop.exec(sql);
+    QVERIFY(shop.standOn(12345));
+    m_now = moment;
+    const PageModel model = FmCupom->generate();
+
+    QStringList actual;
+    for (const QString& e : expected) {
+        const QString item = e.section(u'=', 0, 0);
+        const PlacedText* t = firstOf(model, item);
+        QVERIFY2(t, qPrintable(item));
+        actual << item + u'=' + t->text;
+    }
+    QCOMPARE(actual, expected);
+}
+
+void TstCupom::generatingMovesOnlyTheItemLines()
+{
+    Shop shop;
+    QVERIFY(shop.standOn(12345));
+    const QString first = report::dumpPageModel(FmCupom->generate());
+
+    QCOMPARE(shop.dados->tbPedidosNumero->AsInteger(), 12345);
+    QVERIFY(shop.dados->tbItens->Eof());
+    QCOMPARE(shop.dados->tbItensDescricao->AsString(), QStringLiteral("Cesta de Natal"));
+    // Standing at the end of the lines, a second receipt still starts from the first line.
+    QCOMPARE(report::dumpPageModel(FmCupom->generate()), first);
+}
+
+void TstCupom::pdfHasTheReceiptPaperAndTexts()
+{
+    Shop shop;
+    QVERIFY(shop.standOn(12345));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cupom.pdf");
+    report::writePdf(FmCupom->generate(), path);
+
+    QString info, text;
+    QVERIFY2(run("pdfinfo", {path}, &info), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression("Page size:\\s+288 x 595 pts")), qPrintable(info));
+    QVERIFY2(run("pdftotext", {"-layout", path, "-"}, &text), qPrintable(text));
+    for (const QString& expected : {QStringLiteral("(NOME DA EMPRESA)"), QStringLiteral("12345"),
+                                    QStringLiteral("agradecemos a preferência")})
+        QVERIFY2(text.contains(expected), qPrintable(expected + " missing from:\n" + text));
+}
+
+void TstCupom::showReceiptReturnsWhenThePreviewCloses()
+{
+    Shop shop;
+    QVERIFY(shop.standOn(12345));
+    QString shown;
+    const auto closePreviews = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<report::TQRPreview*>(w); preview && preview->isVisible()) {
+                shown = report::dumpPageModel(preview->model());
+                preview->close();
+            }
+    };
+    QTimer::singleShot(0, closePreviews);
+    QTimer watchdog; // a preview the first close missed must not hang the run
+    connect(&watchdog, &QTimer::timeout, closePreviews);
+    watchdog.start(5000);
+    FmCupom->showReceipt();
+
+    QCOMPARE(shown, report::dumpPageModel(FmCupom->generate()));
+    QVERIFY(!FmCupom->isVisible());
+}
+
+QTEST_MAIN(TstCupom)
+#include "tst_cupom.moc"
