@@ -1,0 +1,164 @@
+#include "platform/ui/Form.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/FocusReturn.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <stdexcept>
+
+namespace ui {
+
+namespace {
+
+// Puts back what modal showing changed, also when the window's show handler fails.
+class ModalShowing {
+public:
+    explicit ModalShowing(QWidget* form) : m_form(form)
+    {
+        m_form->setWindowModality(Qt::ApplicationModal);
+    }
+    ~ModalShowing()
+    {
+        m_form->hide();
+        m_form->setWindowModality(Qt::NonModal);
+    }
+    ModalShowing(const ModalShowing&) = delete;
+    ModalShowing& operator=(const ModalShowing&) = delete;
+
+private:
+    FocusReturn m_focusReturn; // destroyed last: once the window is hidden
+    QWidget* m_form;
+};
+
+void centreOn(QWidget* window, const QRect& area)
+{
+    // The platform knows the frame's size once the native window exists.
+    window->winId();
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(area.center());
+    window->move(frame.topLeft());
+}
+
+}
+
+TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {}
+
+void TForm::setBorderStyle(BorderStyle style)
+{
+    m_borderStyle = style;
+    switch (style) {
+    case BorderStyle::Sizeable:
+        setWindowFlags(Qt::Window);
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        break;
+    case BorderStyle::Dialog:
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                       | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        setFixedSize(size());
+        break;
+    case BorderStyle::None:
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        break;
+    }
+}
+
+void TForm::setPosition(Position position)
+{
+    m_position = position;
+}
+
+void TForm::setDesignedPosition(QPoint topLeft)
+{
+    m_position = Position::Designed;
+    m_designedPosition = topLeft;
+}
+
+void TForm::setClientSize(int width, int height)
+{
+    if (m_borderStyle == BorderStyle::Dialog)
+        setFixedSize(width, height);
+    else
+        resize(width, height);
+}
+
+void TForm::showModal()
+{
+    if (isVisible())
+        throw std::logic_error("Cannot make a visible window modal");
+    ModalShowing showing(this);
+    show();
+    activateWindow();
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    m_modalLoop = nullptr;
+}
+
+void TForm::setVisible(bool visible)
+{
+    if (visible && isHidden()) {
+        formShow();
+        placeForShowing();
+    }
+    QWidget::setVisible(visible);
+}
+
+QEvent::Type TForm::activateEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+bool TForm::event(QEvent* event)
+{
+    if (event->type() == activateEventType()) {
+        formActivate();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    formClose();
+    event->accept();
+    emit closed();
+}
+
+void TForm::hideEvent(QHideEvent* event)
+{
+    // A minimised window is hidden spontaneously and is still showing.
+    if (!event->spontaneous() && m_modalLoop)
+        m_modalLoop->exit();
+    QWidget::hideEvent(event);
+}
+
+void TForm::placeForShowing()
+{
+    const bool first = !m_shownBefore;
+    m_shownBefore = true;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    switch (m_position) {
+    case Position::Designed:
+        move(m_designedPosition);
+        break;
+    case Position::ScreenCenter:
+        if (first)
+            centreOn(this, screen);
+        break;
+    case Position::MainFormCenter:
+        if (first) {
+            const TForm* main = TApplication::mainForm();
+            centreOn(this, main && main != this && main->isVisible() ? main->frameGeometry()
+                                                                      : screen);
+        }
+        break;
+    }
+}
+
+}
