@@ -209,9 +209,17 @@ void TDataSet::Close()
 }
 
 // A pending row is stored when a field was assigned since it began, otherwise dropped.
+void TDataSet::updateRecord()
+{
+    // Sent even while controls are disabled: a control's pending text is part of the row.
+    for (TDataSource* source : std::vector<TDataSource*>(m_sources))
+        source->notify({DataEventKind::UpdateRecord});
+}
+
 void TDataSet::settle()
 {
     if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert) {
+        updateRecord();
         if (m_modified)
             Post();
         else
@@ -329,6 +337,7 @@ void TDataSet::Post()
     checkActive();
     if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
         error(QStringLiteral("Dataset not in edit or insert mode"));
+    updateRecord();
     settleDetails();
     // A detail's handler may already have stored this row.
     if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)

@@ -124,6 +124,7 @@ protected:
     void resync(); // the cursor's current row becomes the active row
     void setEofBof(bool eof, bool bof) { m_eof = eof; m_bof = bof; }
     void settle();
+    void updateRecord();
     Row emptyRow() const;
     int fieldCount() const { return int(m_fields.size()); }
 

@@ -14,6 +14,7 @@ enum class DataEventKind {
     RecordChanged, // another row became current
     FieldChanged,  // a field of the current row was assigned
     StateChanged,  // browse / edit / insert
+    UpdateRecord,  // the row is about to be stored or settled: controls write what they hold
 };
 
 struct DataEvent {

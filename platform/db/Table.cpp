@@ -20,7 +20,7 @@ public:
     TDataSet* detailDataSet() const override { return m_detail; }
     void dataEvent(const DataEvent& e) override
     {
-        if (e.kind == DataEventKind::StateChanged)
+        if (e.kind == DataEventKind::StateChanged || e.kind == DataEventKind::UpdateRecord)
             return;
         if (e.kind == DataEventKind::FieldChanged && e.field) {
             const QStringList masters = splitFieldNames(m_detail->MasterFields);
