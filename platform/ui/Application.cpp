@@ -1,4 +1,5 @@
 #include "platform/ui/Application.h"
+#include "platform/ui/Fonts.h"
 
 #include "platform/ui/Activation.h"
 #include "platform/ui/Form.h"
@@ -51,6 +52,7 @@ TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv), m_activation(std::make_unique<FormActivation>())
 {
     installQtTranslation(*this);
+    installFontSubstitutes();
     installEventFilter(new UnclaimedAltLetters(this));
 }
 

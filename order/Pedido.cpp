@@ -1,0 +1,191 @@
+#include "order/Pedido.h"
+
+#include "data/base.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Glyphs.h"
+#include "platform/ui/Guard.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/SpeedButton.h"
+#include "platform/ui/dbaware/DBEdit.h"
+#include "platform/ui/dbaware/DBGrid.h"
+#include "platform/ui/dbaware/DBLookupComboBox.h"
+#include "platform/ui/dbaware/DBText.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+
+TfmPedidos* fmPedidos = nullptr;
+
+namespace {
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, QPoint at)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->move(at);
+    l->adjustSize();
+    return l;
+}
+
+ui::TSpeedButton* speedButton(QWidget* parent, const char* name, const QString& caption, ui::Glyph glyph, QRect geometry)
+{
+    auto* b = new ui::TSpeedButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGlyph(ui::drawGlyph(glyph));
+    b->setGeometry(geometry);
+    return b;
+}
+
+}
+
+TfmPedidos::TfmPedidos(QWidget* parent) : ui::TForm(parent)
+{
+    setObjectName(QStringLiteral("fmPedidos"));
+    setWindowTitle(QStringLiteral("Pedidos"));
+    setFont(ui::designFont(QStringLiteral("MS Sans Serif"), 11));
+    setBorderStyle(BorderStyle::Sizeable);
+    setDesignedPosition(QPoint(235, 126));
+    setClientSize(469, 394);
+    buildHeader();
+    buildLines();
+    connect(qApp, &QApplication::focusChanged, this, ui::guarded([this](QWidget* old, QWidget* now) { focusChanged(old, now); }));
+}
+
+// The data module is built after this window: the controls bind to its sources at the first
+// showing.
+void TfmPedidos::buildHeader()
+{
+    Panel1 = new ui::TPanel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->dockTo(ui::Align::Top, 129);
+    Label1 = label(Panel1, "Label1", QStringLiteral("Código do Cliente"), {3, 8});
+    DBEdit1 = new ui::TDBEdit(Panel1, QStringLiteral("DBEdit1"));
+    DBEdit1->setGeometry(90, 4, 121, 21);
+    SpeedButton3 = speedButton(Panel1, "SpeedButton3", QString(), ui::Glyph::Search, {214, 3, 23, 22});
+    SpeedButton3->setRaised(true);
+    SpeedButton4 = speedButton(Panel1, "SpeedButton4", QStringLiteral("&Novo Cliente"), ui::Glyph::NewClient, {238, 3, 91, 22});
+    SpeedButton4->setRaised(true);
+    Label2 = label(Panel1, "Label2", QStringLiteral("Nome"), {5, 37});
+    DBLookupComboBox1 = new ui::TDBLookupComboBox(Panel1, QStringLiteral("DBLookupComboBox1"));
+    DBLookupComboBox1->setGeometry(90, 32, 239, 21);
+    Label4 = label(Panel1, "Label4", QStringLiteral("Telefone"), {8, 64});
+    DBText1 = new ui::TDBText(Panel1, QStringLiteral("DBText1"));
+    DBText1->setGeometry(93, 63, 124, 17);
+    Label3 = label(Panel1, "Label3", QStringLiteral("Valor Pedido"), {254, 101});
+    Label3->setFont(ui::designFont(QStringLiteral("Arial"), 16, true));
+    Label3->adjustSize();
+    DBText2 = new ui::TDBText(Panel1, QStringLiteral("DBText2"));
+    DBText2->setGeometry(360, 101, 89, 17);
+    DBText2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    DBText2->setFont(ui::designFont(QStringLiteral("Arial"), 16, true, true));
+    QPalette navy = DBText2->palette();
+    navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
+    DBText2->setPalette(navy);
+    setTabOrder(DBEdit1, DBLookupComboBox1);
+
+    Panel2 = new ui::TPanel(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->dockTo(ui::Align::Bottom, 41);
+    btConfirma = speedButton(Panel2, "btConfirma", QStringLiteral("&Confirma"), ui::Glyph::Confirm, {144, 8, 89, 22});
+    btDesiste = speedButton(Panel2, "btDesiste", QStringLiteral("&Desiste"), ui::Glyph::Cancel, {240, 8, 89, 22});
+    connect(btConfirma, &QToolButton::clicked, this, ui::guarded([this](bool) { btConfirmaClick(); }));
+    connect(btDesiste, &QToolButton::clicked, this, ui::guarded([this](bool) { btDesisteClick(); }));
+}
+
+void TfmPedidos::buildLines()
+{
+    Panel3 = new ui::TPanel(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setBevelInner(ui::TPanel::Bevel::Lowered);
+    Panel3->setBevelWidth(2);
+    Panel3->dockTo(ui::Align::Client);
+    DBGrid1 = new ui::TDBGrid(Panel3, QStringLiteral("DBGrid1"));
+    ui::dock(DBGrid1, ui::Align::Client);
+    DBGrid1->setFixedColor(QColor(0xC0, 0xC0, 0xC0));
+    const QColor window = palette().color(QPalette::Base);
+    DBGrid1->addColumn("Descricao", QStringLiteral("Produto"), 240, window);
+    DBGrid1->addColumn("Quantidade", QStringLiteral("Quantidade"), -1, window);
+    DBGrid1->addColumn("Valor", QStringLiteral("Preço Unitário"), -1, Qt::white);
+    DBGrid1->addColumn("Total", QStringLiteral("Total"), -1, QColor(0x00, 0xFF, 0xFF)).ReadOnly = true;
+}
+
+void TfmPedidos::formShow()
+{
+    m_ended = false;
+    if (m_shownBefore)
+        return;
+    m_shownBefore = true;
+    DBEdit1->setDataSource(Dados->dsPedidos);
+    DBEdit1->setDataField(QStringLiteral("Cliente"));
+    DBLookupComboBox1->setDataSource(Dados->dsPedidos);
+    DBLookupComboBox1->setDataField(QStringLiteral("Cliente"));
+    DBLookupComboBox1->setListSource(Dados->dsClientes);
+    DBLookupComboBox1->setKeyField(QStringLiteral("Codigo"));
+    DBLookupComboBox1->setListField(QStringLiteral("Nome"));
+    DBText1->setDataSource(Dados->dsPedidos);
+    DBText1->setDataField(QStringLiteral("TelefoneCliente"));
+    DBText2->setDataSource(Dados->dsPedidos);
+    DBText2->setDataField(QStringLiteral("Valor"));
+    DBGrid1->setDataSource(Dados->dsItens);
+    DBEdit1->setFocus();
+}
+
+// The header is left when the focus moves from it to another control of this window. The check
+// waits for the focus to settle: an edit refusing its text takes the focus back first.
+void TfmPedidos::focusChanged(QWidget* old, QWidget* now)
+{
+    if (!old || !now || !isVisible() || now->window() != this || !Panel1->isAncestorOf(old) || Panel1->isAncestorOf(now))
+        return;
+    QTimer::singleShot(0, this, ui::guarded([this] {
+        QWidget* focus = QApplication::focusWidget();
+        if (isVisible() && focus && focus->window() == this && !Panel1->isAncestorOf(focus))
+            Panel1Exit();
+    }));
+}
+
+void TfmPedidos::Panel1Exit()
+{
+    Dados->tbPedidos->Edit();
+    Dados->tbPedidos->Post();
+    DBGrid1->setFocus();
+}
+
+void TfmPedidos::btConfirmaClick()
+{
+    Dados->tbPedidos->Edit();
+    Dados->tbPedidos->Post(); // stores a line still being typed first, or drops one left untouched
+    // An order without lines gets no line of its own, only its total of zero.
+    if (Dados->tbItens->IsEmpty()) {
+        Dados->tbPedidos->Edit();
+        Dados->tbPedidosValor->setAsFloat(0);
+        Dados->tbPedidos->Post();
+    } else {
+        Dados->tbItens->Edit();
+        Dados->tbItens->Post();
+    }
+    Dados->BancodeDados->Commit();
+    m_ended = true;
+    close();
+}
+
+void TfmPedidos::btDesisteClick()
+{
+    Dados->tbPedidos->Edit();
+    Dados->tbPedidos->Cancel();
+    Dados->BancodeDados->Rollback();
+    m_ended = true;
+    close();
+}
+
+// Closing by the close box or Alt+F4 gives the order up as "&Desiste" does, so that no
+// transaction is left open for the next command.
+void TfmPedidos::formClose()
+{
+    if (m_ended || !Dados->BancodeDados->InTransaction())
+        return;
+    Dados->tbPedidos->Edit();
+    Dados->tbPedidos->Cancel();
+    Dados->BancodeDados->Rollback();
+    m_ended = true;
+}
