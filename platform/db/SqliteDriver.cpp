@@ -51,6 +51,42 @@ ColumnType typeFromDeclaration(const char* decl, int* size)
     return ColumnType::Text;
 }
 
+// Dates and times are stored as ISO texts; reading a list of a million orders parses two per
+// row, so the fixed-width forms are read directly.
+int digits(const char* p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+QDate isoDate(const char* p, int size)
+{
+    if (size >= 10 && p[4] == '-' && p[7] == '-') {
+        int y = digits(p, 4), m = digits(p + 5, 2), d = digits(p + 8, 2);
+        if (y >= 0 && m >= 0 && d >= 0)
+            return QDate(y, m, d);
+    }
+    return QDate::fromString(QString::fromUtf8(p, size).left(10), Qt::ISODate);
+}
+
+QTime isoTime(const char* p, int size)
+{
+    if ((size == 8 || size == 12) && p[2] == ':' && p[5] == ':') {
+        int h = digits(p, 2), m = digits(p + 3, 2), sec = digits(p + 6, 2);
+        int ms = size == 12 && p[8] == '.' ? digits(p + 9, 3) : 0;
+        if (h >= 0 && m >= 0 && sec >= 0 && ms >= 0)
+            return QTime(h, m, sec, ms);
+    }
+    QString t = QString::fromUtf8(p, size);
+    QTime parsed = QTime::fromString(t, Qt::ISODateWithMs);
+    return parsed.isValid() ? parsed : QTime::fromString(t, Qt::ISODate);
+}
+
 class SqliteStatement final : public Statement {
 public:
     SqliteStatement(sqlite3* h, sqlite3_stmt* s) : m_h(h), m_s(s) {}
@@ -121,13 +157,11 @@ public:
         case ColumnType::Boolean:
             return QVariant(sqlite3_column_int64(m_s, c) != 0);
         case ColumnType::Date: {
-            QDate d = QDate::fromString(text(c).left(10), Qt::ISODate);
+            QDate d = isoDate(raw(c), sqlite3_column_bytes(m_s, c));
             return d.isValid() ? QVariant(d) : QVariant();
         }
         case ColumnType::Time: {
-            QTime t = QTime::fromString(text(c), Qt::ISODateWithMs);
-            if (!t.isValid())
-                t = QTime::fromString(text(c), Qt::ISODate);
+            QTime t = isoTime(raw(c), sqlite3_column_bytes(m_s, c));
             return t.isValid() ? QVariant(t) : QVariant();
         }
         case ColumnType::Text:
@@ -148,6 +182,7 @@ private:
         QByteArray u = s.toUtf8();
         return sqlite3_bind_text(m_s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
     }
+    const char* raw(int c) const { return reinterpret_cast<const char*>(sqlite3_column_text(m_s, c)); }
     QString text(int c) const
     {
         auto p = reinterpret_cast<const char*>(sqlite3_column_text(m_s, c));
@@ -169,8 +204,6 @@ sqlite3* openHandle(const QString& path, int flags, int busyMs)
     }
     sqlite3_extended_result_codes(h, 0);
     sqlite3_busy_timeout(h, busyMs);
-    // Reading pages through a mapping spares a system call for each page read.
-    sqlite3_exec(h, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
     return h;
 }
 
