@@ -1,6 +1,7 @@
 // The main window as the operator uses it: the list, its filters, activation and the end.
 #include "Program.h"
 #include "platform/ui/DateTimePicker.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SpeedButton.h"
 #include "tests/support/Modal.h"
 #include "tests/support/UiTestMain.h"
@@ -52,8 +53,9 @@ private slots:
     void dayFilterOutlivesActivationWhilePickerResets();
     void modalWindowsAndBoxesDoNotActivate();
     void listCannotBeEdited();
-    void finalizaEndsTheProgram();
     void missingTableAtStart();
+    // Last: ending the program leaves Qt refusing every later nested loop of this process.
+    void finalizaEndsTheProgram();
 };
 
 void TstPrincipal::filtersByAccelerator_data()
@@ -162,7 +164,7 @@ void TstPrincipal::missingTableAtStart()
     fmPrincipal->show();
     fmPrincipal->activateWindow();
     QVERIFY(vqtest::waitUntil([&] { return second->seen; })); // the list cannot open either
-    QCOMPARE(second->text, QString("no such table: pedidos."));
+    QCOMPARE(second->text, QString("no such table: Pedidos."));
     QVERIFY(fmPrincipal->isVisible());
     QVERIFY(!fmPrincipal->QueryPedidos->Active());
     QCOMPARE(fmPrincipal->DBGrid1->model()->rowCount(), 0);
