@@ -1,5 +1,5 @@
 // The main window as the operator uses it: the list, its filters, activation and the end.
-#include "Program.h"
+#include "tests/support/Program.h"
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SpeedButton.h"

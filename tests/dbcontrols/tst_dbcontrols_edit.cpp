@@ -1,0 +1,307 @@
+// The data edit as the order window's client code uses it: typing, what can be typed, writing
+// the text into the field and refusing a text that is not a number.
+#include "platform/ui/dbaware/DBEdit.h"
+#include "tests/dbcontrols/Shop.h"
+#include "tests/support/UiTestMain.h"
+#include "tests/support/Wait.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+
+using namespace dbcontrols;
+using db::TDataSetState;
+
+Q_DECLARE_METATYPE(db::TDataSetState)
+
+namespace {
+
+// Orders 1 (client 5, R$ 10,00) and 2 (client 6) unless `orders` is false; the edit on
+// `field` of the orders, and a plain edit after it in tab order.
+struct Desk {
+    Shop shop;
+    QWidget window;
+    ui::TDBEdit* edit;
+    QLineEdit* other;
+
+    explicit Desk(bool orders = true, const QString& field = QStringLiteral("Cliente"))
+    {
+        if (orders) {
+            shop.exec("INSERT INTO pedidos (Numero, Cliente, Valor) VALUES (1, 5, 10), (2, 6, 20)");
+            Shop::reopen(shop.dados->tbPedidos);
+        }
+        edit = new ui::TDBEdit(&window, QStringLiteral("DBEdit1"));
+        edit->setGeometry(90, 4, 121, 21);
+        edit->setDataSource(shop.dados->dsPedidos);
+        edit->setDataField(field);
+        other = new QLineEdit(&window);
+        other->setGeometry(90, 40, 121, 21);
+    }
+
+    db::TTable* pedidos() const { return shop.dados->tbPedidos; }
+    db::TField* cliente() const { return shop.dados->tbPedidosCliente; }
+
+    // The focus in the edit with its whole text selected, as Tab leaves it.
+    bool focusEdit()
+    {
+        if (!showActive(window))
+            return false;
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        return edit->hasFocus();
+    }
+
+    // Replaces the selected text by `text`; an empty text is typed by deleting.
+    void type(const QString& text)
+    {
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+    }
+
+    void leave(bool byClick)
+    {
+        if (byClick)
+            QTest::mouseClick(other, Qt::LeftButton);
+        else
+            QTest::keyClick(edit, Qt::Key_Tab);
+    }
+};
+
+}
+
+class TestDBEdit : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        const QStringList left = vqtest::takeModalLeftovers();
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u'\n')));
+    }
+
+    // The first character typed puts the orders into edit state, or begins an order on an
+    // empty table, and stays in the edit; the field is written only later.
+    void typingStartsEditing_data()
+    {
+        QTest::addColumn<bool>("orders");
+        QTest::addColumn<TDataSetState>("state");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("an order") << true << TDataSetState::dsEdit << QVariant(5);
+        QTest::newRow("no orders") << false << TDataSetState::dsInsert << QVariant();
+    }
+    void typingStartsEditing()
+    {
+        QFETCH(bool, orders);
+        QFETCH(TDataSetState, state);
+        QFETCH(QVariant, stored);
+        Desk desk(orders);
+        QVERIFY(desk.focusEdit());
+        QCOMPARE(desk.pedidos()->State(), TDataSetState::dsBrowse);
+
+        QTest::keyClick(desk.edit, '7');
+
+        QCOMPARE(desk.pedidos()->State(), state);
+        QCOMPARE(desk.edit->text(), QStringLiteral("7"));
+        QCOMPARE(desk.cliente()->Value(), stored);
+    }
+
+    // A key the field's type cannot hold does nothing and leaves the orders in browse state;
+    // a paste keeps only the characters that fit.
+    void onlyFieldCharactersTake_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("integer, keys") << "Cliente" << "1a2b-+,.E 3" << "" << "12-+3";
+        QTest::newRow("integer, paste") << "Cliente" << "" << "7x8-9" << "78-9";
+        QTest::newRow("money, keys") << "Valor" << "1a2,5E.x-" << "" << "12,5E-";
+        QTest::newRow("money, paste") << "Valor" << "" << "R$ 3,50" << "3,50";
+    }
+    void onlyFieldCharactersTake()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, keys);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        Desk desk(true, field);
+        QVERIFY(desk.focusEdit());
+        desk.edit->clear();
+
+        QTest::keyClick(desk.edit, 'x');
+        QCOMPARE(desk.pedidos()->State(), TDataSetState::dsBrowse);
+        if (pasted.isEmpty()) {
+            QTest::keyClicks(desk.edit, keys);
+        } else {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(desk.edit, Qt::Key_V, Qt::ControlModifier);
+        }
+
+        QCOMPARE(desk.edit->text(), shown);
+        QCOMPARE(desk.pedidos()->State(), TDataSetState::dsEdit);
+    }
+
+    // Leaving the edit, by Tab or by a click elsewhere, writes the text; an empty text clears
+    // the client. The orders stay in edit state: storing them is the window's business.
+    void leavingWritesTheField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byClick");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("number, Tab") << "42" << false << QVariant(42) << "42";
+        QTest::newRow("signed, click") << "+7" << true << QVariant(7) << "7";
+        QTest::newRow("empty, Tab") << "" << false << QVariant() << "";
+    }
+    void leavingWritesTheField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, byClick);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        Desk desk;
+        QVERIFY(desk.focusEdit());
+        desk.type(typed);
+        QCOMPARE(desk.cliente()->AsInteger(), 5);
+
+        desk.leave(byClick);
+
+        QVERIFY(desk.other->hasFocus());
+        QCOMPARE(desk.cliente()->Value(), stored);
+        QCOMPARE(desk.edit->text(), shown);
+        QCOMPARE(desk.pedidos()->State(), TDataSetState::dsEdit);
+    }
+
+    // A text of signs and digits that is no number is refused with the field's own error (it
+    // ends in a quote, whose code is below the full stop's, so the box adds none); the client
+    // keeps its code, the text stays as typed and the focus stays in the edit.
+    void refusedTextKeepsTheFocus_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("1-2, Tab") << "1-2" << false;
+        QTest::newRow("+, click") << "+" << true;
+    }
+    void refusedTextKeepsTheFocus()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, byClick);
+        Desk desk;
+        QVERIFY(desk.focusEdit());
+        desk.type(typed);
+
+        const auto box = vqtest::answerMessageBox(QMessageBox::Ok);
+        desk.leave(byClick);
+
+        QVERIFY(box->seen);
+        QCOMPARE(box->icon, QMessageBox::Critical);
+        QCOMPARE(box->text, QStringLiteral("'%1' is not a valid integer value for field 'Cliente'").arg(typed));
+        QVERIFY(vqtest::waitUntil([&] { return desk.edit->hasFocus(); }));
+        QCOMPARE(desk.edit->text(), typed);
+        QCOMPARE(desk.cliente()->AsInteger(), 5);
+    }
+
+    // The window stores the order while the focus is still in the edit: commit() writes what
+    // was typed, unless Esc brought the field's text back.
+    void commitWritesWhatIsTyped_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("typed") << false << 9 << "9";
+        QTest::newRow("typed, then Esc") << true << 5 << "5";
+    }
+    void commitWritesWhatIsTyped()
+    {
+        QFETCH(bool, escape);
+        QFETCH(int, stored);
+        QFETCH(QString, shown);
+        Desk desk;
+        QVERIFY(desk.focusEdit());
+        desk.type(QStringLiteral("9"));
+        if (escape)
+            QTest::keyClick(desk.edit, Qt::Key_Escape);
+
+        desk.edit->commit();
+        desk.pedidos()->Post();
+
+        QCOMPARE(desk.cliente()->AsInteger(), stored);
+        QCOMPARE(desk.edit->text(), shown);
+        QVERIFY(desk.edit->hasFocus());
+    }
+
+    // The edit follows the row and its field; what was typed gives way to a new row or to
+    // the client set elsewhere (the search buttons), not to another field's change.
+    void followsTheRow_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("storedAfterTab");
+        QTest::newRow("next row") << "" << "next" << "6" << 6;
+        QTest::newRow("typed, next row") << "9" << "next" << "6" << 6;
+        QTest::newRow("typed, client set") << "9" << "client" << "8" << 8;
+        QTest::newRow("typed, total set") << "9" << "total" << "9" << 9;
+    }
+    void followsTheRow()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, change);
+        QFETCH(QString, shown);
+        QFETCH(int, storedAfterTab);
+        Desk desk;
+        QVERIFY(desk.focusEdit());
+        if (!typed.isEmpty())
+            desk.type(typed);
+
+        if (change == "next") {
+            desk.pedidos()->Next();
+        } else {
+            desk.pedidos()->Edit();
+            if (change == "client")
+                desk.cliente()->setAsInteger(8);
+            else
+                desk.shop.dados->tbPedidosValor->setAsFloat(3);
+        }
+
+        QCOMPARE(desk.edit->text(), shown);
+        if (desk.pedidos()->State() == TDataSetState::dsBrowse)
+            desk.pedidos()->Edit();
+        QTest::keyClick(desk.edit, Qt::Key_Tab);
+        QCOMPARE(desk.cliente()->AsInteger(), storedAfterTab);
+    }
+
+    // Turned on, the edit is yellow while it has the focus and the orders are being edited.
+    void highlightWhileEditing_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<bool>("yellow");
+        QTest::newRow("typing") << true << true << false << true;
+        QTest::newRow("focused, browsing") << true << false << false << false;
+        QTest::newRow("typed, then left") << true << true << true << false;
+        QTest::newRow("turned off") << false << true << false << false;
+    }
+    void highlightWhileEditing()
+    {
+        QFETCH(bool, on);
+        QFETCH(bool, typed);
+        QFETCH(bool, left);
+        QFETCH(bool, yellow);
+        Desk desk;
+        const QColor normal = desk.edit->palette().color(QPalette::Base);
+        desk.edit->setHighlightWhileEditing(on);
+        QVERIFY(desk.focusEdit());
+        if (typed)
+            desk.type(QStringLiteral("1"));
+        if (left)
+            desk.leave(false);
+
+        QCOMPARE(desk.edit->palette().color(QPalette::Base), yellow ? QColor(Qt::yellow) : normal);
+    }
+};
+
+VQ_UI_TEST_MAIN(TestDBEdit)
+#include "tst_dbcontrols_edit.moc"

@@ -1,0 +1,87 @@
+#pragma once
+#include "data/base.h"
+#include "platform/ui/dbaware/DBGrid.h"
+#include "tests/support/TempAlias.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+namespace dbgrid {
+
+// The data module on a fresh database of its own.
+struct Shop {
+    vqtest::TempAlias alias;
+    std::unique_ptr<TDados> dados = std::make_unique<TDados>();
+
+    Shop() { Dados = dados.get(); }
+    ~Shop() { Dados = nullptr; }
+    Shop(const Shop&) = delete;
+    Shop& operator=(const Shop&) = delete;
+
+    void exec(const QString& sql) { dados->BancodeDados->connection().exec(sql); }
+    double number(const QString& sql)
+    {
+        auto s = dados->BancodeDados->connection().prepare(sql);
+        s->step();
+        const double v = s->value(0, db::ColumnType::Money).toDouble();
+        s->reset();
+        return v;
+    }
+    // Rows inserted behind a table's back are seen once it is opened again.
+    static void reopen(db::TTable* table)
+    {
+        table->Close();
+        table->Open();
+    }
+};
+
+// Where the operator's keys land: an open drop-down list, else the control with the focus.
+inline QWidget* keyTarget()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup;
+    return QApplication::focusWidget();
+}
+
+inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(keyTarget(), key, modifiers);
+}
+
+inline void type(const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(keyTarget(), c.toLatin1());
+}
+
+inline QRect cellRect(const ui::TDBGrid& grid, int row, int column)
+{
+    return grid.visualRect(grid.model()->index(row, column));
+}
+
+inline void click(ui::TDBGrid& grid, int row, int column)
+{
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cellRect(grid, row, column).center());
+}
+
+inline QString cell(const ui::TDBGrid& grid, int row, int column)
+{
+    return grid.model()->index(row, column).data().toString();
+}
+
+// The cell editor, while one is open and has the focus.
+inline QLineEdit* cellEditor(const ui::TDBGrid& grid)
+{
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return edit && grid.isAncestorOf(edit) ? edit : nullptr;
+}
+
+// The grid's current row is in sight.
+inline bool currentInSight(const ui::TDBGrid& grid)
+{
+    return grid.viewport()->rect().intersects(grid.visualRect(grid.currentIndex()));
+}
+
+}

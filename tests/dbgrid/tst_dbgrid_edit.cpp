@@ -1,0 +1,588 @@
+// The item grid of the order entry window: an order's lines typed with the keys, products
+// chosen from the lookup column, lines stored as they are left.
+#include "tests/dbgrid/GridShop.h"
+#include "tests/support/UiTestMain.h"
+#include "tests/support/Wait.h"
+
+#include <QKeySequence>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+using namespace dbgrid;
+using db::TDataSetState;
+
+namespace {
+
+enum Column { Produto, Quantidade, Preco, Total };
+
+// Ten products and a new order 1 in insert state, its lines shown by the item grid with the
+// order entry window's columns; another control beside the grid.
+struct OrderEntry {
+    Shop shop;
+    TDados* d = shop.dados.get();
+    QWidget window;
+    QLineEdit* other = new QLineEdit(&window);
+    ui::TDBGrid* grid = new ui::TDBGrid(&window, "DBGrid1");
+
+    OrderEntry()
+    {
+        shop.exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão', 2.5), (2, 'Queijo', 10), "
+                  "(3, 'Quiabo', 4), (4, 'Arroz', 5), (5, 'Feijão', 7), (6, 'Leite', 3), (7, 'Café', 12), "
+                  "(8, 'Açúcar', 4.5), (9, 'Sal', 1), (10, 'Óleo', 8)");
+        Shop::reopen(d->tbProdutos);
+        d->tbPedidos->Append();
+        d->tbPedidosNumero->setAsInteger(1);
+        grid->addColumn("Descricao", "Produto", 240);
+        grid->addColumn("Quantidade", "Quantidade");
+        grid->addColumn("Valor", "Preço Unitário", -1, Qt::white);
+        grid->addColumn("Total", "Total", -1, QColor("#00FFFF"));
+        grid->setFixedColor(QColor("#C0C0C0"));
+        grid->setDataSource(d->dsItens);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(other);
+        layout->addWidget(grid);
+        window.resize(560, 320);
+    }
+
+    // Lines stored before the operator starts, as (product, quantity); the first is current.
+    void lines(std::initializer_list<std::pair<int, int>> stored)
+    {
+        for (auto [product, quantity] : stored) {
+            d->tbItens->Append();
+            d->tbItensProduto->setAsInteger(product);
+            d->tbItensQuantidade->setAsInteger(quantity);
+            d->tbItens->Post();
+        }
+        d->tbItens->First();
+    }
+
+    bool show()
+    {
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        grid->setFocus();
+        return grid->hasFocus();
+    }
+
+    int rows() const { return grid->model()->rowCount(); }
+    TDataSetState state() const { return d->tbItens->State(); }
+    QPoint current() const { return {grid->currentIndex().row(), grid->currentIndex().column()}; }
+    double orderValue() { return shop.number("SELECT Valor FROM pedidos WHERE Numero = 1"); }
+    int storedLines() { return int(shop.number("SELECT COUNT(*) FROM itens")); }
+    int storedQuantity(int product)
+    {
+        return int(shop.number(QStringLiteral("SELECT Quantidade FROM itens WHERE Produto = %1").arg(product)));
+    }
+};
+
+QListWidget* lookupList() { return qobject_cast<QListWidget*>(QApplication::activePopupWidget()); }
+
+void pressAll(const QKeySequence& keys)
+{
+    for (int i = 0; i < keys.count(); ++i)
+        press(keys[i].key(), keys[i].keyboardModifiers());
+}
+
+QString money(double value) { return QLocale::system().toCurrencyString(value); }
+
+}
+
+class TestGridEdit : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        const QStringList left = vqtest::takeModalLeftovers();
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u'\n')));
+    }
+
+    // An order without lines shows one blank row; typing into it begins the first line.
+    void typingBeginsTheFirstLine()
+    {
+        OrderEntry e;
+        QVERIFY(e.show());
+        QCOMPARE(e.rows(), 1);
+        press(Qt::Key_Delete, Qt::ControlModifier); // nothing to delete: no question
+        click(*e.grid, 0, Quantidade);
+        QCOMPARE(e.state(), TDataSetState::dsBrowse);
+        type("2");
+        QCOMPARE(e.state(), TDataSetState::dsInsert);
+        QLineEdit* editor = cellEditor(*e.grid);
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), "2");
+        QCOMPARE(e.rows(), 1);
+        press(Qt::Key_Return);
+        QVERIFY(!cellEditor(*e.grid));
+        QCOMPARE(e.d->tbItensQuantidade->AsInteger(), 2);
+        QCOMPARE(e.d->tbItensNumero->AsInteger(), 1);
+        QCOMPARE(cell(*e.grid, 0, Quantidade), "2");
+        QCOMPARE(e.state(), TDataSetState::dsInsert);
+        QCOMPARE(e.storedLines(), 0);
+    }
+
+    void cellsTakeTheirCharacters_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("edited"); // empty: no editor opens and the line stays as it was
+        QTest::newRow("quantity: digits") << int(Quantidade) << "35" << "35";
+        QTest::newRow("quantity: signs") << int(Quantidade) << "-3+" << "-3+";
+        QTest::newRow("quantity: a letter among digits") << int(Quantidade) << "1a2" << "12";
+        QTest::newRow("quantity: a letter first") << int(Quantidade) << "a" << "";
+        QTest::newRow("quantity: a separator first") << int(Quantidade) << "," << "";
+        QTest::newRow("price: decimal separator") << int(Preco) << "2,5" << "2,5";
+        QTest::newRow("price: exponent") << int(Preco) << "1E2e" << "1E2e";
+        QTest::newRow("price: a letter") << int(Preco) << "1x" << "1";
+        QTest::newRow("price: the other separator") << int(Preco) << "1.5" << "15";
+        QTest::newRow("product: no text") << int(Produto) << "Q" << "";
+        QTest::newRow("total: no text") << int(Total) << "5" << "";
+    }
+    void cellsTakeTheirCharacters()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, edited);
+        OrderEntry e;
+        e.lines({{1, 2}});
+        QVERIFY(e.show());
+        click(*e.grid, 0, column);
+        type(typed);
+        QLineEdit* editor = cellEditor(*e.grid);
+        if (edited.isEmpty()) {
+            QVERIFY(!editor);
+            QCOMPARE(e.state(), TDataSetState::dsBrowse);
+        } else {
+            QVERIFY(editor);
+            QCOMPARE(editor->text(), edited);
+            QCOMPARE(e.state(), TDataSetState::dsEdit);
+        }
+    }
+
+    // Enter writes the cell and closes its editor, or opens it; the line is not stored.
+    void enterWritesTheCell()
+    {
+        OrderEntry e;
+        e.lines({{1, 2}});
+        QVERIFY(e.show());
+        click(*e.grid, 0, Quantidade);
+        press(Qt::Key_Return);
+        QLineEdit* editor = cellEditor(*e.grid);
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), "2");
+        QCOMPARE(e.state(), TDataSetState::dsBrowse);
+        type("5");
+        QCOMPARE(editor->text(), "5");
+        QCOMPARE(e.state(), TDataSetState::dsEdit);
+        press(Qt::Key_Return);
+        QVERIFY(!cellEditor(*e.grid));
+        QCOMPARE(e.d->tbItensQuantidade->AsInteger(), 5);
+        QCOMPARE(cell(*e.grid, 0, Total), money(12.5));
+        QCOMPARE(e.state(), TDataSetState::dsEdit);
+        QCOMPARE(e.storedQuantity(1), 2);
+        press(Qt::Key_F2);
+        QVERIFY(cellEditor(*e.grid));
+        QCOMPARE(cellEditor(*e.grid)->text(), "5");
+    }
+
+    // A text the field refuses is an error; the editor stays open with the text.
+    void refusedTextKeepsTheEditor()
+    {
+        OrderEntry e;
+        e.lines({{1, 2}});
+        QVERIFY(e.show());
+        click(*e.grid, 0, Preco);
+        type("1,2,3");
+        const auto box = vqtest::answerMessageBox(QMessageBox::Ok);
+        press(Qt::Key_Return);
+        QVERIFY(box->seen);
+        QCOMPARE(box->objectName, "ErrorBox");
+        QCOMPARE(box->text, "'1,2,3' is not a valid floating point value for field 'Valor'");
+        QVERIFY(vqtest::waitUntil([&] { return cellEditor(*e.grid) != nullptr; }));
+        QCOMPARE(cellEditor(*e.grid)->text(), "1,2,3");
+        QCOMPARE(e.d->tbItensValor->AsFloat(), 2.5);
+        QCOMPARE(e.current(), QPoint(0, Preco));
+    }
+
+    // Esc once restores the cell being typed; again, it drops what the line was given.
+    void escapeRestoresTheCellThenTheLine_data()
+    {
+        QTest::addColumn<bool>("newLine");
+        QTest::newRow("a stored line") << false;
+        QTest::newRow("a new line") << true;
+    }
+    void escapeRestoresTheCellThenTheLine()
+    {
+        QFETCH(bool, newLine);
+        OrderEntry e;
+        e.lines({{1, 2}, {2, 1}});
+        QVERIFY(e.show());
+        click(*e.grid, newLine ? 1 : 0, Quantidade);
+        if (newLine)
+            press(Qt::Key_Down);
+        const int row = e.current().x();
+        type("7");
+        press(Qt::Key_Return);
+        type("8");
+        press(Qt::Key_Escape);
+        QVERIFY(!cellEditor(*e.grid));
+        QCOMPARE(e.d->tbItensQuantidade->AsInteger(), 7);
+        QCOMPARE(cell(*e.grid, row, Quantidade), "7");
+        QCOMPARE(e.state(), newLine ? TDataSetState::dsInsert : TDataSetState::dsEdit);
+        press(Qt::Key_Escape);
+        QCOMPARE(e.state(), TDataSetState::dsBrowse);
+        QCOMPARE(e.rows(), 2);
+        QCOMPARE(cell(*e.grid, 0, Quantidade), "2");
+        QCOMPARE(cell(*e.grid, 1, Quantidade), "1");
+        QCOMPARE(e.storedLines(), 2);
+        QCOMPARE(e.storedQuantity(1), 2);
+    }
+
+    void lookupListOpens_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Alt+Down") << "Alt+Down";
+        QTest::newRow("F4") << "F4";
+        QTest::newRow("the cell's button") << "button";
+    }
+    // The products' descriptions in the table's order, seven at a time, the line's own
+    // product highlighted.
+    void lookupListOpens()
+    {
+        QFETCH(QString, how);
+        OrderEntry e;
+        e.lines({{2, 1}});
+        QVERIFY(e.show());
+        click(*e.grid, 0, Produto);
+        if (how == "button") {
+            const QRect r = cellRect(*e.grid, 0, Produto);
+            QTest::mouseClick(e.grid->viewport(), Qt::LeftButton, Qt::NoModifier, {r.right() - 4, r.center().y()});
+        } else {
+            pressAll(QKeySequence(how));
+        }
+        QListWidget* list = lookupList();
+        QVERIFY(list);
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->item(i)->text();
+        QCOMPARE(shown, QString("Pão Queijo Quiabo Arroz Feijão Leite Café Açúcar Sal Óleo").split(' '));
+        QCOMPARE(list->currentItem()->text(), "Queijo");
+        list->scrollToTop();
+        const int height = list->viewport()->height();
+        QVERIFY(list->visualItemRect(list->item(6)).bottom() < height);
+        QVERIFY(list->visualItemRect(list->item(7)).top() >= height);
+        press(Qt::Key_Escape);
+        QVERIFY(!lookupList());
+        QCOMPARE(e.state(), TDataSetState::dsBrowse);
+    }
+
+    // On an empty order: the list is searched by typing and Enter takes the product, which
+    // begins the line with the product's code and price.
+    void choosingAProductBeginsTheLine()
+    {
+        OrderEntry e;
+        QVERIFY(e.show());
+        press(Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(lookupList());
+        type("QU");
+        QCOMPARE(lookupList()->currentItem()->text(), "Queijo");
+        type("i");
+        QCOMPARE(lookupList()->currentItem()->text(), "Quiabo");
+        type("f"); // continues no description: searched anew
+        QCOMPARE(lookupList()->currentItem()->text(), "Feijão");
+        press(Qt::Key_Backspace);
+        type("ar");
+        QCOMPARE(lookupList()->currentItem()->text(), "Arroz");
+        press(Qt::Key_Return);
+        QVERIFY(!lookupList());
+        QCOMPARE(QApplication::focusWidget(), e.grid);
+        QCOMPARE(e.state(), TDataSetState::dsInsert);
+        QCOMPARE(e.d->tbItensProduto->AsInteger(), 4);
+        QCOMPARE(e.d->tbItensValor->AsFloat(), 5.0);
+        QCOMPARE(cell(*e.grid, 0, Produto), "Arroz");
+        QCOMPARE(cell(*e.grid, 0, Preco), money(5));
+    }
+
+    void choosingTheSameProductCopiesThePriceAgain_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("Enter") << false;
+        QTest::newRow("click") << true;
+    }
+    void choosingTheSameProductCopiesThePriceAgain()
+    {
+        QFETCH(bool, byClick);
+        OrderEntry e;
+        e.lines({{1, 2}});
+        QVERIFY(e.show());
+        click(*e.grid, 0, Preco);
+        type("9");
+        press(Qt::Key_Return);
+        QCOMPARE(e.d->tbItensValor->AsFloat(), 9.0);
+        click(*e.grid, 0, Produto);
+        press(Qt::Key_Down, Qt::AltModifier);
+        QListWidget* list = lookupList();
+        QVERIFY(list);
+        QCOMPARE(list->currentItem()->text(), "Pão");
+        if (byClick)
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+        else
+            press(Qt::Key_Return);
+        QVERIFY(!lookupList());
+        QCOMPARE(e.d->tbItensProduto->AsInteger(), 1);
+        QCOMPARE(e.d->tbItensValor->AsFloat(), 2.5);
+        QCOMPARE(e.state(), TDataSetState::dsEdit);
+    }
+
+    void lookupListClosesWithoutChange_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("Esc") << false;
+        QTest::newRow("a click elsewhere") << true;
+    }
+    void lookupListClosesWithoutChange()
+    {
+        QFETCH(bool, byClick);
+        OrderEntry e;
+        e.lines({{1, 2}});
+        QVERIFY(e.show());
+        click(*e.grid, 0, Produto);
+        press(Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(lookupList());
+        type("qu");
+        if (byClick) // the list has the mouse while it is up: the window system hands the click to it
+            QTest::mouseClick(e.window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              e.grid->viewport()->mapTo(&e.window, cellRect(*e.grid, 0, Total).center()));
+        else
+            press(Qt::Key_Escape);
+        QVERIFY(vqtest::waitUntil([] { return !lookupList(); }));
+        QCOMPARE(e.d->tbItensProduto->AsInteger(), 1);
+        QCOMPARE(e.d->tbItensValor->AsFloat(), 2.5);
+        QCOMPARE(e.state(), TDataSetState::dsBrowse);
+    }
+
+    // Tab and Shift+Tab go through the product, quantity and price, skipping the total, and
+    // wrap to the next or previous line; past the last line a new line begins, but only one.
+    void tabMovesThroughTheColumnsThatTakeValues_data()
+    {
+        QTest::addColumn<QPoint>("start"); // (row, column)
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QPoint>("end");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("to the next column") << QPoint(0, Produto) << QKeySequence("Tab, Tab") << QPoint(0, Preco) << 2;
+        QTest::newRow("past the price to the next line") << QPoint(0, Preco) << QKeySequence("Tab") << QPoint(1, Produto) << 2;
+        QTest::newRow("from the total") << QPoint(0, Total) << QKeySequence("Tab") << QPoint(1, Produto) << 2;
+        QTest::newRow("back to the previous line") << QPoint(1, Produto) << QKeySequence("Shift+Tab") << QPoint(0, Preco) << 2;
+        QTest::newRow("back from the first cell") << QPoint(0, Produto) << QKeySequence("Shift+Tab") << QPoint(0, Produto) << 2;
+        QTest::newRow("past the last line") << QPoint(1, Preco) << QKeySequence("Tab") << QPoint(2, Produto) << 3;
+        QTest::newRow("past an untouched new line") << QPoint(1, Preco) << QKeySequence("Tab, Tab, Tab, Tab") << QPoint(2, Preco) << 3;
+    }
+    void tabMovesThroughTheColumnsThatTakeValues()
+    {
+        QFETCH(QPoint, start);
+        QFETCH(QKeySequence, keys);
+        QFETCH(QPoint, end);
+        QFETCH(int, rows);
+        OrderEntry e;
+        e.lines({{1, 2}, {2, 1}});
+        QVERIFY(e.show());
+        click(*e.grid, start.x(), start.y());
+        pressAll(keys);
+        QCOMPARE(e.current(), end);
+        QCOMPARE(e.rows(), rows);
+        QCOMPARE(e.state(), rows == 3 ? TDataSetState::dsInsert : TDataSetState::dsBrowse);
+        QCOMPARE(QApplication::focusWidget(), e.grid);
+    }
+
+    // Down on the last line begins a new one, but not from a new line left untouched.
+    void downOnTheLastLineAppends()
+    {
+        OrderEntry e;
+        e.lines({{1, 2}, {2, 1}});
+        QVERIFY(e.show());
+        click(*e.grid, 1, Quantidade);
+        press(Qt::Key_Down);
+        QCOMPARE(e.rows(), 3);
+        QCOMPARE(e.current(), QPoint(2, Quantidade));
+        QCOMPARE(e.state(), TDataSetState::dsInsert);
+        QCOMPARE(cell(*e.grid, 2, Produto), "");
+        press(Qt::Key_Down);
+        QCOMPARE(e.rows(), 3);
+        QCOMPARE(e.current(), QPoint(2, Quantidade));
+    }
+
+    // A line begun and left without a value given is dropped; the grid goes where it was
+    // aimed, counted among the stored lines.
+    void untouchedNewLineIsDropped_data()
+    {
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<int>("row");
+        QTest::newRow("Insert, then Up") << "Insert" << "Up" << 0;
+        QTest::newRow("Insert, then Down") << "Insert" << "Down" << 1;
+        QTest::newRow("Insert, then a click on the first line") << "Insert" << "click" << 0;
+        QTest::newRow("Down past the last, then Up") << "Down" << "Up" << 1;
+        QTest::newRow("Down past the last, then a click on the first line") << "Down" << "click" << 0;
+    }
+    void untouchedNewLineIsDropped()
+    {
+        QFETCH(QString, begin);
+        QFETCH(QString, leave);
+        QFETCH(int, row);
+        OrderEntry e;
+        e.lines({{1, 2}, {2, 1}});
+        QVERIFY(e.show());
+        click(*e.grid, 1, Quantidade);
+        press(begin == "Insert" ? Qt::Key_Insert : Qt::Key_Down);
+        QCOMPARE(e.rows(), 3);
+        QCOMPARE(e.state(), TDataSetState::dsInsert);
+        if (leave == "click")
+            click(*e.grid, 0, Quantidade);
+        else
+            press(leave == "Up" ? Qt::Key_Up : Qt::Key_Down);
+        QCOMPARE(e.rows(), 2);
+        QCOMPARE(e.state(), TDataSetState::dsBrowse);
+        QCOMPARE(e.storedLines(), 2);
+        QCOMPARE(e.current().x(), row);
+        QCOMPARE(cell(*e.grid, row, Produto), row == 0 ? "Pão" : "Queijo");
+        QCOMPARE(e.d->tbItensProduto->AsInteger(), row + 1);
+    }
+
+    void insertBeginsALineAtTheCurrentPosition()
+    {
+        OrderEntry e;
+        e.lines({{1, 2}, {2, 1}});
+        QVERIFY(e.show());
+        click(*e.grid, 1, Quantidade);
+        press(Qt::Key_Insert);
+        QCOMPARE(e.rows(), 3);
+        QCOMPARE(e.current(), QPoint(1, Quantidade));
+        QCOMPARE(cell(*e.grid, 0, Produto), "Pão");
+        QCOMPARE(cell(*e.grid, 1, Produto), "");
+        QCOMPARE(cell(*e.grid, 2, Produto), "Queijo");
+        type("3");
+        press(Qt::Key_Up);
+        QCOMPARE(e.storedLines(), 3);
+        QCOMPARE(e.rows(), 3);
+        QCOMPARE(e.current(), QPoint(0, Quantidade));
+        QCOMPARE(e.state(), TDataSetState::dsBrowse);
+    }
+
+    // Leaving an edited line stores it, which recomputes the order's value; the grid then
+    // stands on the line aimed at, although storing moved the lines to their end.
+    void leavingALineStoresIt_data()
+    {
+        QTest::addColumn<int>("edited");
+        QTest::addColumn<QString>("leave"); // keys, or "click" on the other line
+        QTest::addColumn<int>("row");
+        QTest::addColumn<double>("value");
+        QTest::newRow("Down") << 0 << "Down" << 1 << 20.0;
+        QTest::newRow("Up") << 1 << "Up" << 0 << 45.0;
+        QTest::newRow("Tab past the price") << 0 << "Tab, Tab" << 1 << 20.0;
+        QTest::newRow("Shift+Tab before the product") << 1 << "Shift+Tab, Shift+Tab" << 0 << 45.0;
+        QTest::newRow("Ctrl+Home") << 1 << "Ctrl+Home" << 0 << 45.0;
+        QTest::newRow("a click on the other line") << 0 << "click" << 1 << 20.0;
+    }
+    void leavingALineStoresIt()
+    {
+        QFETCH(int, edited);
+        QFETCH(QString, leave);
+        QFETCH(int, row);
+        QFETCH(double, value);
+        OrderEntry e;
+        e.lines({{1, 2}, {2, 1}});
+        QVERIFY(e.show());
+        QCOMPARE(e.orderValue(), 15.0);
+        click(*e.grid, edited, Quantidade);
+        type("4");
+        if (leave == "click")
+            click(*e.grid, row, Quantidade);
+        else
+            pressAll(QKeySequence(leave));
+        QCOMPARE(e.state(), TDataSetState::dsBrowse);
+        QCOMPARE(e.storedQuantity(edited + 1), 4);
+        QCOMPARE(e.orderValue(), value);
+        QCOMPARE(e.d->tbPedidosValor->AsFloat(), value);
+        QCOMPARE(e.current().x(), row);
+        QCOMPARE(e.d->tbItensProduto->AsInteger(), row + 1);
+        QCOMPARE(cell(*e.grid, edited, Quantidade), "4");
+        QCOMPARE(cell(*e.grid, edited, Total), money(edited == 0 ? 10 : 40));
+    }
+
+    // A line typed from nothing: product from the list, quantity typed, stored on leaving.
+    void newLineIsStoredWhenLeft()
+    {
+        OrderEntry e;
+        e.lines({{1, 2}});
+        QVERIFY(e.show());
+        click(*e.grid, 0, Produto);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down, Qt::AltModifier);
+        type("quei");
+        press(Qt::Key_Return);
+        press(Qt::Key_Tab);
+        type("3");
+        press(Qt::Key_Up);
+        QCOMPARE(e.storedLines(), 2);
+        QCOMPARE(e.storedQuantity(2), 3);
+        QCOMPARE(e.orderValue(), 35.0);
+        QCOMPARE(e.rows(), 2);
+        QCOMPARE(e.current(), QPoint(0, Quantidade));
+        QCOMPARE(cell(*e.grid, 1, Produto), "Queijo");
+        QCOMPARE(cell(*e.grid, 1, Total), money(30));
+    }
+
+    // Ctrl+Delete asks first; the order's value is not recomputed.
+    void ctrlDeleteAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("OK") << int(QMessageBox::Ok) << 1;
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << 2;
+    }
+    void ctrlDeleteAsksFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, lines);
+        OrderEntry e;
+        e.lines({{1, 2}, {2, 1}});
+        QVERIFY(e.show());
+        click(*e.grid, 0, Quantidade);
+        const auto box = vqtest::answerMessageBox(QMessageBox::StandardButton(answer));
+        press(Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(box->seen);
+        QCOMPARE(box->objectName, "DeleteRecordBox");
+        QCOMPARE(box->text, "Delete record?");
+        QCOMPARE(box->icon, QMessageBox::Question);
+        QStringList buttons = box->buttons;
+        buttons.sort();
+        QStringList expected{QCoreApplication::translate("QPlatformTheme", "OK"),
+                             QCoreApplication::translate("QPlatformTheme", "Cancel")};
+        expected.sort();
+        QCOMPARE(buttons, expected);
+        QCOMPARE(e.storedLines(), lines);
+        QCOMPARE(e.rows(), lines);
+        QCOMPARE(e.orderValue(), 15.0);
+        QCOMPARE(cell(*e.grid, 0, Produto), lines == 1 ? "Queijo" : "Pão");
+        QCOMPARE(e.current().x(), 0);
+    }
+
+    // Going to another control writes what was typed, as leaving the cell would.
+    void leavingTheGridWritesTheCell()
+    {
+        OrderEntry e;
+        e.lines({{1, 2}});
+        QVERIFY(e.show());
+        click(*e.grid, 0, Quantidade);
+        type("6");
+        QTest::mouseClick(e.other, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), e.other);
+        QCOMPARE(e.d->tbItensQuantidade->AsInteger(), 6);
+        QCOMPARE(cell(*e.grid, 0, Quantidade), "6");
+        QCOMPARE(e.state(), TDataSetState::dsEdit);
+    }
+};
+
+VQ_UI_TEST_MAIN(TestGridEdit)
+#include "tst_dbgrid_edit.moc"
