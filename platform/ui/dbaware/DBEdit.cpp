@@ -1,0 +1,223 @@
+#include "platform/ui/dbaware/DBEdit.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/db/Field.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QValidator>
+#include <algorithm>
+#include <utility>
+
+namespace ui {
+
+namespace {
+
+// Drops from a paste every character the field's type cannot hold; whether the rest is a
+// number is for the field to judge when the text is written.
+class FieldCharacters : public QValidator {
+public:
+    FieldCharacters(const QString& allowed, QObject* parent) : QValidator(parent), m_allowed(allowed) {}
+
+    State validate(QString& input, int& position) const override
+    {
+        QString kept;
+        kept.reserve(input.size());
+        int newPosition = position;
+        for (int i = 0; i < input.size(); ++i) {
+            if (m_allowed.contains(input[i]))
+                kept += input[i];
+            else if (i < position)
+                --newPosition;
+        }
+        input = kept;
+        position = newPosition;
+        return Acceptable;
+    }
+
+private:
+    QString m_allowed;
+};
+
+QString allowedCharacters(db::TFieldType type)
+{
+    const QString signsAndDigits = QStringLiteral("+-0123456789");
+    switch (type) {
+    case db::TFieldType::ftInteger:
+        return signsAndDigits;
+    case db::TFieldType::ftCurrency:
+        return signsAndDigits + QLatin1Char('E') + QLocale::system().decimalPoint();
+    default:
+        return {};
+    }
+}
+
+// Focus that moves within the window, as opposed to the window losing the keyboard to a
+// message box, a popup or another program, after which the focus comes back to the edit.
+bool movesToAnotherControl(Qt::FocusReason reason)
+{
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+        && reason != Qt::MenuBarFocusReason;
+}
+
+}
+
+TDBEdit::TDBEdit(QWidget* parent, const QString& objectName)
+    : QLineEdit(parent), m_link([this](const db::DataEvent& event) { dataEvent(event); })
+{
+    setObjectName(objectName);
+    connect(this, &QLineEdit::textEdited, this, [this] { m_textEdited = true; });
+}
+
+void TDBEdit::setDataSource(db::TDataSource* source)
+{
+    m_link.setDataSource(source);
+    fitToField();
+    showField();
+}
+
+void TDBEdit::setDataField(const QString& fieldName)
+{
+    m_link.setFieldName(fieldName);
+    fitToField();
+    showField();
+}
+
+void TDBEdit::setHighlightWhileEditing(bool on)
+{
+    m_highlightWhileEditing = on;
+    updateHighlight();
+}
+
+void TDBEdit::dataEvent(const db::DataEvent& event)
+{
+    // What was typed is part of the row being stored.
+    if (event.kind == db::DataEventKind::UpdateRecord) {
+        commit();
+        return;
+    }
+    // The row our own Edit() begins or re-reads must not wipe the character that asked for it.
+    if (!m_startingEdit && m_link.touchesField(event)) {
+        if (event.kind == db::DataEventKind::ActiveChanged)
+            fitToField();
+        showField();
+    }
+    updateHighlight();
+}
+
+void TDBEdit::fitToField()
+{
+    const db::TField* field = m_link.field();
+    m_allowed = field ? allowedCharacters(field->DataType()) : QString();
+    delete validator();
+    setValidator(m_allowed.isEmpty() ? nullptr : new FieldCharacters(m_allowed, this));
+    setMaxLength(field && field->DataType() == db::TFieldType::ftString ? field->Size : 32767);
+}
+
+void TDBEdit::showField()
+{
+    const db::TField* field = m_link.field();
+    m_fieldText = field ? field->Text() : QString();
+    m_typing = false;
+    setText(m_fieldText);
+}
+
+// Qt reports an edit by the operator (a key, a paste from the menu, a drop) from inside its
+// own handling; the dataset is put into edit state after that handling, when an error may
+// reach the error box without passing through Qt's text handling.
+bool TDBEdit::event(QEvent* event)
+{
+    const bool handled = QLineEdit::event(event);
+    if (std::exchange(m_textEdited, false) && !m_typing && text() != m_fieldText)
+        startTyping();
+    return handled;
+}
+
+void TDBEdit::startTyping()
+{
+    db::TDataSet* dataSet = m_link.DataSet();
+    if (!dataSet || !m_link.field())
+        return;
+    m_typing = true;
+    m_startingEdit = true;
+    try {
+        dataSet->Edit();
+    } catch (...) {
+        m_startingEdit = false;
+        showField();
+        throw;
+    }
+    m_startingEdit = false;
+    updateHighlight();
+}
+
+void TDBEdit::commit()
+{
+    db::TField* field = m_link.field();
+    if (!m_typing || !field)
+        return;
+    field->setAsString(text());
+    showField(); // the stored value's own text: "+7" reads "7"
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_typing) {
+        showField();
+        return;
+    }
+    // A character the field cannot hold does nothing, not even replace the selected text.
+    const QString typed = event->text();
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!m_allowed.isEmpty() && !command && !typed.isEmpty() && typed.front().isPrint()
+        && std::any_of(typed.begin(), typed.end(), [this](QChar c) { return !m_allowed.contains(c); }))
+        return;
+    QLineEdit::keyPressEvent(event);
+}
+
+// Tab writes the text before the focus moves, so that a refused text keeps the focus here
+// without it ever leaving.
+bool TDBEdit::focusNextPrevChild(bool next)
+{
+    commit();
+    return QLineEdit::focusNextPrevChild(next);
+}
+
+void TDBEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    updateHighlight();
+}
+
+void TDBEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    updateHighlight();
+    if (!movesToAnotherControl(event->reason()))
+        return;
+    try {
+        commit();
+    } catch (...) {
+        // The focus has already gone (a click elsewhere): bring it back before the error
+        // box, so that the window gives it to this edit again when the box closes.
+        setFocus(Qt::OtherFocusReason);
+        throw;
+    }
+}
+
+void TDBEdit::updateHighlight()
+{
+    // The window's focus stays on the edit while a message box has the keyboard.
+    const bool highlighted = m_highlightWhileEditing && window()->focusWidget() == this && m_link.editing();
+    if (highlighted == m_highlighted)
+        return;
+    m_highlighted = highlighted;
+    QPalette colours = palette();
+    if (highlighted)
+        m_normalBase = colours.color(QPalette::Base);
+    colours.setColor(QPalette::Base, highlighted ? QColor(Qt::yellow) : m_normalBase);
+    setPalette(colours);
+}
+
+}

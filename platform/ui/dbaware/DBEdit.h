@@ -1,0 +1,63 @@
+#pragma once
+#include "platform/ui/dbaware/DBFieldLink.h"
+
+#include <QColor>
+#include <QLineEdit>
+
+namespace ui {
+
+// A single-line edit bound to a field of the current row. It shows the field's edit text and
+// follows the row while the operator is not typing; the first real change of the text puts
+// the dataset into edit state (insert state on an empty table). Only characters the field's
+// type can hold are taken: for integers the signs and digits, for money also "E" and the
+// decimal separator; pasted text is filtered the same way.
+//
+// The typed text is written into the field when the focus moves to another control of the
+// window, and by commit(). The dataset tells its controls nothing before it stores a row, so
+// a window that stores the row while an edit may still hold typed text (a speed button takes
+// no focus) calls commit() on that edit first. A text the field refuses raises the field's
+// error; the field keeps its value and the focus stays in the edit. Esc while typing brings
+// back the field's text. A new row, new data or an assignment to the field made elsewhere
+// replaces what was typed.
+class TDBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    TDBEdit(QWidget* parent, const QString& objectName);
+
+    void setDataSource(db::TDataSource* source);
+    db::TDataSource* dataSource() const { return m_link.DataSource(); }
+    void setDataField(const QString& fieldName);
+    QString dataField() const { return m_link.fieldName(); }
+
+    void commit(); // writes the typed text, if any, into the field
+
+    // Yellow while it has the focus and its dataset is being edited, as the registers show
+    // the edit being edited. Off unless set.
+    void setHighlightWhileEditing(bool on);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void dataEvent(const db::DataEvent& event);
+    void showField();
+    void fitToField();
+    void startTyping();
+    void updateHighlight();
+
+    DBFieldLink m_link;
+    QString m_allowed; // the characters the field's type can hold; empty for any
+    QString m_fieldText;  // the text last shown from the field
+    bool m_typing = false;
+    bool m_textEdited = false; // the operator changed the text during the current event
+    bool m_startingEdit = false;
+    bool m_highlightWhileEditing = false;
+    bool m_highlighted = false;
+    QColor m_normalBase;
+};
+
+}

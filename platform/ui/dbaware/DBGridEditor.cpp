@@ -1,0 +1,108 @@
+#include "platform/ui/dbaware/DBGridEditor.h"
+
+#include "platform/db/Formats.h"
+#include "platform/ui/dbaware/DBGrid.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QValidator>
+
+namespace ui {
+
+namespace {
+
+// Refuses any text holding a character the field's type does not take; whether the text
+// makes a valid value is the field's to say when it is written.
+class TypedFilter : public QValidator {
+public:
+    TypedFilter(db::TFieldType type, QObject* parent) : QValidator(parent), m_type(type) {}
+
+    State validate(QString& input, int&) const override
+    {
+        for (const QChar c : input)
+            if (!acceptsTyped(m_type, c))
+                return Invalid;
+        return Acceptable;
+    }
+
+private:
+    db::TFieldType m_type;
+};
+
+}
+
+bool acceptsTyped(db::TFieldType type, QChar c)
+{
+    const bool sign = c == QLatin1Char('+') || c == QLatin1Char('-');
+    switch (type) {
+    case db::TFieldType::ftInteger:
+        return c.isDigit() || sign;
+    case db::TFieldType::ftCurrency:
+        return c.isDigit() || sign || c == QLatin1Char('E') || c == QLatin1Char('e') || c == db::decimalSeparator();
+    default:
+        return true;
+    }
+}
+
+TDBGridEditor::TDBGridEditor(QWidget* parent, TDBGrid* grid, const db::TField& field)
+    : QLineEdit(parent), m_grid(grid)
+{
+    setFrame(false);
+    setValidator(new TypedFilter(field.DataType(), this));
+    if (field.DataType() == db::TFieldType::ftString)
+        setMaxLength(field.Size);
+    if (field.DataType() == db::TFieldType::ftInteger || field.DataType() == db::TFieldType::ftCurrency)
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter); // as the cell shows the number
+    // A paste from the menu would change the text without the key that puts the line into
+    // edit state.
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void TDBGridEditor::load(const QString& text)
+{
+    setText(text);
+    selectAll(); // what is typed first replaces the whole value
+    m_loaded = true;
+}
+
+bool TDBGridEditor::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && TDBGrid::claims(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    // Tab would otherwise move the focus on before any key handler sees it.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+void TDBGridEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (m_grid->editorKey(*event))
+        return;
+    const QString before = text();
+    QLineEdit::keyPressEvent(event);
+    if (text() != before)
+        m_grid->editorTyped();
+}
+
+// Leaving the grid for another control writes what was typed, as moving within the grid
+// does. A box or a popup taking the focus for a moment is not leaving.
+void TDBGridEditor::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    const QWidget* now = QApplication::focusWidget();
+    if (now && (now == m_grid || m_grid->isAncestorOf(now)))
+        return;
+    m_grid->editorLeft();
+}
+
+}

@@ -1,0 +1,139 @@
+#include "platform/ui/dbaware/DBGridLookupList.h"
+
+#include "platform/db/DataSet.h"
+#include "platform/ui/dbaware/DBGrid.h"
+
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace ui {
+
+TDBGridLookupList::TDBGridLookupList(TDBGrid* grid) : QListWidget(grid), m_grid(grid)
+{
+    setObjectName(QStringLiteral("LookupList"));
+    setWindowFlags(Qt::Popup);
+    setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAttribute(Qt::WA_WindowPropagation); // the grid's font and colours, though a window of its own
+}
+
+void TDBGridLookupList::open(const db::TField& field, const QVariant& currentKey, const QRect& cell)
+{
+    db::TDataSet* table = field.LookupDataSet;
+    const db::TField* key = table->FieldByName(field.LookupKeyFields);
+    const db::TField* result = table->FieldByName(field.LookupResultField);
+    clear();
+    m_prefix.clear();
+    // The table's rows by position, read without moving it: it may be current elsewhere.
+    const int rows = table->RecordCount();
+    db::Row row;
+    int highlighted = -1;
+    for (int i = 0; i < rows && table->rowAt(i, row); ++i) {
+        const QVariant& code = row.values[size_t(key->index())];
+        auto* item = new QListWidgetItem(db::TField::displayText(result->DataType(), row.values[size_t(result->index())]), this);
+        item->setData(Qt::UserRole, code);
+        if (highlighted < 0 && currentKey.isValid() && code == currentKey)
+            highlighted = i;
+    }
+    if (count() > 0)
+        setCurrentRow(std::max(highlighted, 0));
+
+    const int shown = std::clamp(count(), 1, visibleRows);
+    const int rowHeight = count() > 0 ? sizeHintForRow(0) : fontMetrics().height();
+    resize(std::max(cell.width(), 80), shown * rowHeight + 2 * frameWidth());
+    QPoint at = cell.bottomLeft() + QPoint(0, 1);
+    if (const QScreen* screen = m_grid->screen(); screen && at.y() + height() > screen->availableGeometry().bottom())
+        at.setY(cell.top() - height());
+    move(at);
+    show();
+    setFocus(Qt::PopupFocusReason);
+    if (currentItem())
+        scrollToItem(currentItem(), QAbstractItemView::PositionAtTop);
+}
+
+bool TDBGridLookupList::search(const QString& prefix)
+{
+    for (int i = 0; i < count(); ++i) {
+        if (item(i)->text().startsWith(prefix, Qt::CaseInsensitive)) {
+            setCurrentRow(i);
+            scrollToItem(item(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+// The list closes first, so that an error raised by taking the value is shown over the grid.
+void TDBGridLookupList::choose()
+{
+    const QListWidgetItem* chosen = currentItem();
+    const QVariant key = chosen ? chosen->data(Qt::UserRole) : QVariant();
+    hide();
+    if (chosen)
+        m_grid->lookupChosen(key);
+}
+
+// While the list is up it has the mouse, and a press anywhere else reaches it; a scroll area
+// would pass such a press by and leave the list open.
+bool TDBGridLookupList::event(QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress
+        && !rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        hide();
+        return true;
+    }
+    return QListWidget::event(event);
+}
+
+void TDBGridLookupList::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        choose();
+        return;
+    case Qt::Key_Escape:
+    case Qt::Key_F4:
+        hide();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (modifiers == Qt::AltModifier) {
+            hide();
+            return;
+        }
+        break;
+    case Qt::Key_Backspace:
+        m_prefix.chop(1);
+        if (!m_prefix.isEmpty())
+            search(m_prefix);
+        return;
+    default:
+        if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
+            break;
+        if (const QString typed = event->text(); !typed.isEmpty() && typed.front().isPrint()) {
+            // A character that continues no value starts a new search of its own.
+            if (search(m_prefix + typed))
+                m_prefix += typed;
+            else if (search(typed))
+                m_prefix = typed;
+            return;
+        }
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void TDBGridLookupList::mouseReleaseEvent(QMouseEvent* event)
+{
+    QListWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (QListWidgetItem* clicked = itemAt(event->position().toPoint())) {
+        setCurrentItem(clicked);
+        choose();
+    }
+}
+
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/ui/dbaware/DBFieldLink.h"
+
+#include <QLabel>
+
+namespace ui {
+
+// A label showing a field of the current row as the program shows values: money in the
+// system's currency format, dates and times in its short date and long time formats. It is
+// kept current on every change of the row, the data or the field. Alignment, font and colour
+// are the label's own.
+class TDBText : public QLabel {
+    Q_OBJECT
+public:
+    TDBText(QWidget* parent, const QString& objectName);
+
+    void setDataSource(db::TDataSource* source);
+    db::TDataSource* dataSource() const { return m_link.DataSource(); }
+    void setDataField(const QString& fieldName);
+    QString dataField() const { return m_link.fieldName(); }
+
+private:
+    void showField();
+
+    DBFieldLink m_link;
+};
+
+}
