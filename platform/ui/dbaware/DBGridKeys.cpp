@@ -314,6 +314,7 @@ void TDBGrid::openLookupList()
     const QModelIndex index = currentIndex();
     if (!isLookupCell(index))
         return;
+    m_column = index.column(); // the choice goes to the column the list was opened on
     const db::TField* field = m_model->field(index.column());
     const db::TField* key = dataSet()->FieldByName(field->KeyFields);
     scrollTo(index);

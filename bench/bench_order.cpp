@@ -1,0 +1,116 @@
+// Taking an order in its window: the time from the keystroke that stores an item line to the
+// order total shown, on an order of 50 lines, with 1,000,000 and with 1,000 orders stored.
+// usage: vq_bench_order <database of 1,000,000 orders> <database of 1,000 orders>
+#include "bench/Measure.h"
+#include "data/base.h"
+#include "desk/Principal.h"
+#include "order/Pedido.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/dbaware/DBEdit.h"
+#include "platform/ui/dbaware/DBGrid.h"
+#include "platform/ui/dbaware/DBText.h"
+#include "receipt/Cupom.h"
+#include "registers/BuscaCliente.h"
+#include "registers/Clientes.h"
+#include "registers/Produtos.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void useDatabase(const QTemporaryDir& dir, const QString& path)
+{
+    QString ini = dir.filePath("aliases.ini");
+    QFile f(ini);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(QString("[Vorquell]\ndriver=sqlite\npath=%1\n").arg(path).toUtf8());
+    f.close();
+    qputenv("VORQUELL_ALIASES", QFile::encodeName(ini));
+}
+
+// Each key is handled as the message loop would, before the next one comes.
+void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mods);
+    QCoreApplication::processEvents();
+}
+
+// Median latency of storing lines 41 to 50 of a new order; all is rolled back afterwards.
+double storeLatency()
+{
+    fmPrincipal = new TfmPrincipal;
+    fmProdutos = new TfmProdutos;
+    fmPedidos = new TfmPedidos;
+    Dados = new TDados(nullptr, &ui::TApplication::showException);
+    fmClientes = new TfmClientes;
+    FmCupom = new TFmCupom;
+    FmBuscaCli = new TFmBuscaCli;
+    Dados->nextCode(Dados->tbInformativoPedido);
+    Dados->BancodeDados->StartTransaction();
+    Dados->tbPedidos->Append();
+    Dados->tbPedidosNumero->setAsInteger(Dados->tbInformativoPedido->AsInteger());
+    Dados->tbPedidosCliente->setAsInteger(1);
+    fmPedidos->show();
+    fmPedidos->activateWindow();
+    QTest::qWaitForWindowActive(fmPedidos);
+    fmPedidos->DBEdit1->setFocus();
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab); // leaving the header stores the order and gives the grid the focus
+    while (QApplication::focusWidget() != fmPedidos->DBGrid1)
+        QCoreApplication::processEvents();
+    std::vector<double> times;
+    for (int line = 1; line <= 50; ++line) {
+        key(Qt::Key_Down, Qt::AltModifier);
+        key(Qt::Key_P);
+        key(Qt::Key_Return);
+        key(Qt::Key_Tab);
+        key(Qt::Key_2);
+        key(Qt::Key_Return);
+        const QString before = fmPedidos->DBText2->text();
+        double ms = bench::total([&] {
+            key(Qt::Key_Down); // stores the line and begins the next
+            while (fmPedidos->DBText2->text() == before)
+                QCoreApplication::processEvents();
+            QCoreApplication::processEvents(); // the total painted
+        });
+        if (line > 40)
+            times.push_back(ms);
+        key(Qt::Key_Home);
+    }
+    Dados->tbPedidos->Cancel();
+    Dados->BancodeDados->Rollback();
+    delete FmBuscaCli;
+    delete FmCupom;
+    delete fmClientes;
+    delete fmPedidos;
+    delete fmProdutos;
+    delete fmPrincipal;
+    delete Dados;
+    Dados = nullptr;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::TApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <database of 1,000,000 orders> <database of 1,000 orders>\n", argv[0]);
+        return 2;
+    }
+    QTemporaryDir dir;
+    useDatabase(dir, QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
+    const double big = storeLatency();
+    useDatabase(dir, QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath());
+    const double small = storeLatency();
+    bench::report("store a line of a 50-line order to its total shown, 1,000,000 orders (against 50 ms)", big, 50, 1.0);
+    bench::report("the same at 1,000,000 against 1,000 orders", big, small, 1.3);
+    return bench::failures() ? 1 : 0;
+}
