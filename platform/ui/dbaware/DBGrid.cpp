@@ -21,7 +21,7 @@ int defaultCharacters(const db::TField& field)
     switch (field.DataType()) {
     case db::TFieldType::ftString: return field.Size;
     case db::TFieldType::ftInteger: return 10;
-    case db::TFieldType::ftCurrency: return 12;
+    case db::TFieldType::ftCurrency: return 10;
     case db::TFieldType::ftDate: return 10;
     case db::TFieldType::ftTime: return 10;
     case db::TFieldType::ftBoolean: return 5;
