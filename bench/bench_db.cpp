@@ -1,5 +1,6 @@
 // The database layer against the raw SQLite C API doing the same reads and writes, in one run.
 // usage: vq_bench_db <database of 1,000,000 orders> <database of 1,000 orders>
+#include "bench/Alias.h"
 #include "bench/Measure.h"
 #include "data/base.h"
 #include "platform/db/Query.h"
@@ -14,16 +15,6 @@
 
 namespace {
 
-// Points alias "Vorquell" at a file.
-void useDatabase(const QTemporaryDir& dir, const QString& path)
-{
-    QString ini = dir.filePath("aliases.ini");
-    QFile f(ini);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(QString("[Vorquell]\ndriver=sqlite\npath=%1\n").arg(path).toUtf8());
-    f.close();
-    qputenv("VORQUELL_ALIASES", QFile::encodeName(ini));
-}
 
 db::TQuery* listQuery(TDados& dados)
 {
@@ -95,7 +86,7 @@ void benchList(const QString& big, const QString& small, QTemporaryDir& dir)
     double first30[2] = {};
     for (int pass = 0; pass < 2; ++pass) {
         const QString path = pass == 0 ? big : small;
-        useDatabase(dir, path);
+        bench::useDatabase(dir, path);
         TDados dados;
         db::TQuery* q = listQuery(dados);
         RawList raw(path);
@@ -118,7 +109,7 @@ void benchOrder(const QString& small, QTemporaryDir& dir)
     QString copy = dir.filePath("order.sqlite");
     QFile::remove(copy);
     QFile::copy(small, copy);
-    useDatabase(dir, copy);
+    bench::useDatabase(dir, copy);
     TDados dados;
     Dados = &dados;
     const int orders = 100;
@@ -200,7 +191,7 @@ void benchOrder(const QString& small, QTemporaryDir& dir)
 
 void benchNearest(const QString& big, QTemporaryDir& dir)
 {
-    useDatabase(dir, big);
+    bench::useDatabase(dir, big);
     TDados dados;
     dados.tbClientes->setIndexName("idxTelefone");
     QRandomGenerator random(7);

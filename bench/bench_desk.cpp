@@ -1,16 +1,10 @@
 // The main window on large histories: start-up to the first painted screen, scrolling the list
 // to its last row against the raw engine and against Qt's own SQL model, and peak memory.
 // usage: vq_bench_desk <database of 1,000,000 orders> <database of 1,000 orders>
+#include "bench/Alias.h"
 #include "bench/Measure.h"
-#include "data/base.h"
-#include "desk/Principal.h"
-#include "order/Pedido.h"
-#include "platform/ui/Application.h"
+#include "bench/Program.h"
 #include "platform/ui/dbaware/DBGrid.h"
-#include "receipt/Cupom.h"
-#include "registers/BuscaCliente.h"
-#include "registers/Clientes.h"
-#include "registers/Produtos.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,15 +19,6 @@
 
 namespace {
 
-void useDatabase(const QTemporaryDir& dir, const QString& path)
-{
-    QString ini = dir.filePath("aliases.ini");
-    QFile f(ini);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(QString("[Vorquell]\ndriver=sqlite\npath=%1\n").arg(path).toUtf8());
-    f.close();
-    qputenv("VORQUELL_ALIASES", QFile::encodeName(ini));
-}
 
 // Runs the event loop until `widget` has painted after `ready` holds.
 struct PaintWatch : QObject {
@@ -56,35 +41,10 @@ struct PaintWatch : QObject {
     }
 };
 
-void buildProgram()
-{
-    fmPrincipal = new TfmPrincipal;
-    fmProdutos = new TfmProdutos;
-    fmPedidos = new TfmPedidos;
-    Dados = new TDados(nullptr, &ui::TApplication::showException);
-    fmClientes = new TfmClientes;
-    FmCupom = new TFmCupom;
-    FmBuscaCli = new TFmBuscaCli;
-    ui::TApplication::setMainForm(fmPrincipal);
-}
-
-void endProgram()
-{
-    ui::TApplication::setMainForm(nullptr);
-    delete FmBuscaCli;
-    delete FmCupom;
-    delete fmClientes;
-    delete fmPedidos;
-    delete fmProdutos;
-    delete fmPrincipal;
-    delete Dados;
-    Dados = nullptr;
-}
-
 double startUp()
 {
     return bench::total([] {
-        buildProgram();
+        bench::buildProgram();
         fmPrincipal->show();
         fmPrincipal->activateWindow();
         PaintWatch watch;
@@ -134,19 +94,19 @@ int main(int argc, char** argv)
 
     double startSmall = 0, startBig = 0;
     for (int run = 0; run < 3; ++run) {
-        useDatabase(dir, small);
+        bench::useDatabase(dir, small);
         double s = startUp();
-        endProgram();
-        useDatabase(dir, big);
+        bench::endProgram();
+        bench::useDatabase(dir, big);
         double b = startUp();
-        endProgram();
+        bench::endProgram();
         startSmall = run == 0 ? s : std::min(startSmall, s);
         startBig = run == 0 ? b : std::min(startBig, b);
     }
     bench::report("start-up to the first painted list, 1,000,000 against 1,000 orders", startBig, startSmall, 1.3);
 
-    useDatabase(dir, big);
-    buildProgram();
+    bench::useDatabase(dir, big);
+    bench::buildProgram();
     fmPrincipal->show();
     fmPrincipal->activateWindow();
     PaintWatch watch;
@@ -160,7 +120,7 @@ int main(int argc, char** argv)
         watch.waitOn(grid->viewport());
     });
     const double memory = peakMegabytes();
-    endProgram();
+    bench::endProgram();
     const double raw = rawReadAll(big);
     bench::report("scroll the list from the first to the last row, 1,000,000 orders, against raw reading", scroll, raw, 2.0);
 

@@ -1,18 +1,12 @@
 // Taking an order in its window: the time from the keystroke that stores an item line to the
 // order total shown, on an order of 50 lines, with 1,000,000 and with 1,000 orders stored.
 // usage: vq_bench_order <database of 1,000,000 orders> <database of 1,000 orders>
+#include "bench/Alias.h"
 #include "bench/Measure.h"
-#include "data/base.h"
-#include "desk/Principal.h"
-#include "order/Pedido.h"
-#include "platform/ui/Application.h"
+#include "bench/Program.h"
 #include "platform/ui/dbaware/DBEdit.h"
 #include "platform/ui/dbaware/DBGrid.h"
 #include "platform/ui/dbaware/DBText.h"
-#include "receipt/Cupom.h"
-#include "registers/BuscaCliente.h"
-#include "registers/Clientes.h"
-#include "registers/Produtos.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,15 +15,6 @@
 
 namespace {
 
-void useDatabase(const QTemporaryDir& dir, const QString& path)
-{
-    QString ini = dir.filePath("aliases.ini");
-    QFile f(ini);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(QString("[Vorquell]\ndriver=sqlite\npath=%1\n").arg(path).toUtf8());
-    f.close();
-    qputenv("VORQUELL_ALIASES", QFile::encodeName(ini));
-}
 
 // Each key is handled as the message loop would, before the next one comes.
 void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -41,13 +26,7 @@ void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 // Median latency of storing lines 41 to 50 of a new order; all is rolled back afterwards.
 double storeLatency()
 {
-    fmPrincipal = new TfmPrincipal;
-    fmProdutos = new TfmProdutos;
-    fmPedidos = new TfmPedidos;
-    Dados = new TDados(nullptr, &ui::TApplication::showException);
-    fmClientes = new TfmClientes;
-    FmCupom = new TFmCupom;
-    FmBuscaCli = new TFmBuscaCli;
+    bench::buildProgram();
     Dados->nextCode(Dados->tbInformativoPedido);
     Dados->BancodeDados->StartTransaction();
     Dados->tbPedidos->Append();
@@ -82,14 +61,7 @@ double storeLatency()
     }
     Dados->tbPedidos->Cancel();
     Dados->BancodeDados->Rollback();
-    delete FmBuscaCli;
-    delete FmCupom;
-    delete fmClientes;
-    delete fmPedidos;
-    delete fmProdutos;
-    delete fmPrincipal;
-    delete Dados;
-    Dados = nullptr;
+    bench::endProgram();
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -106,9 +78,9 @@ int main(int argc, char** argv)
         return 2;
     }
     QTemporaryDir dir;
-    useDatabase(dir, QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
+    bench::useDatabase(dir, QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
     const double big = storeLatency();
-    useDatabase(dir, QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath());
+    bench::useDatabase(dir, QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath());
     const double small = storeLatency();
     bench::report("store a line of a 50-line order to its total shown, 1,000,000 orders (against 50 ms)", big, 50, 1.0);
     bench::report("the same at 1,000,000 against 1,000 orders", big, small, 1.3);

@@ -45,6 +45,24 @@ TField* TDataSet::FieldByName(const QString& fieldName) const
     return f;
 }
 
+void TDataSet::createFieldsFor(const Statement& rows)
+{
+    for (int c = 0; c < rows.columnCount(); ++c) {
+        const QString col = rows.columnName(c);
+        if (col.compare(QLatin1String("rid"), Qt::CaseInsensitive) == 0)
+            continue; // the row identity is no field
+        int size = 0;
+        switch (rows.declaredType(c, &size)) {
+        case ColumnType::Integer: new TIntegerField(this, col); break;
+        case ColumnType::Text: new TStringField(this, col, size); break;
+        case ColumnType::Money: new TCurrencyField(this, col); break;
+        case ColumnType::Date: new TDateField(this, col); break;
+        case ColumnType::Time: new TTimeField(this, col); break;
+        case ColumnType::Boolean: new TBooleanField(this, col); break;
+        }
+    }
+}
+
 Row TDataSet::emptyRow() const
 {
     Row r;

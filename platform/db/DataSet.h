@@ -10,6 +10,8 @@
 
 namespace db {
 
+class Statement;
+
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 // A prepared lookup into a dataset: the result fields of its first row whose key field equals
@@ -118,6 +120,8 @@ protected:
     // Datasets whose rows follow this one's current row.
     virtual std::vector<TDataSet*> details() const;
 
+    // Without field objects of its own, a dataset takes one per column of its rows.
+    void createFieldsFor(const Statement& rows);
     void checkActive() const;
     [[noreturn]] void error(const QString& message) const;
     void notify(DataEventKind kind, TField* field = nullptr);

@@ -92,22 +92,8 @@ void TQuery::openCursor()
     auto stmt = TDatabase::find(DatabaseName)->connection().prepareReader(m_engineSql);
     for (int i = 0; i < m_paramOrder.size(); ++i)
         stmt->bind(i, ParamByName(m_paramOrder[i])->Value);
-    if (Fields().empty()) {
-        for (int c = 0; c < stmt->columnCount(); ++c) {
-            QString col = stmt->columnName(c);
-            if (col.compare(QLatin1String("rid"), Qt::CaseInsensitive) == 0)
-                continue;
-            int size = 0;
-            switch (stmt->declaredType(c, &size)) {
-            case ColumnType::Integer: new TIntegerField(this, col); break;
-            case ColumnType::Text: new TStringField(this, col, size); break;
-            case ColumnType::Money: new TCurrencyField(this, col); break;
-            case ColumnType::Date: new TDateField(this, col); break;
-            case ColumnType::Time: new TTimeField(this, col); break;
-            case ColumnType::Boolean: new TBooleanField(this, col); break;
-            }
-        }
-    }
+    if (Fields().empty())
+        createFieldsFor(*stmt);
     m_columns.clear();
     for (TField* f : Fields()) {
         if (!f->isStored())

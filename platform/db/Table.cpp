@@ -66,23 +66,8 @@ Statement& TTable::statement(const QString& sql)
 void TTable::bindFields()
 {
     m_table = tableNameFromFile(TableName);
-    if (Fields().empty()) {
-        auto probe = conn().prepare(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(m_table));
-        for (int c = 0; c < probe->columnCount(); ++c) {
-            QString col = probe->columnName(c);
-            if (col.compare(QLatin1String("rid"), Qt::CaseInsensitive) == 0)
-                continue;
-            int size = 0;
-            switch (probe->declaredType(c, &size)) {
-            case ColumnType::Integer: new TIntegerField(this, col); break;
-            case ColumnType::Text: new TStringField(this, col, size); break;
-            case ColumnType::Money: new TCurrencyField(this, col); break;
-            case ColumnType::Date: new TDateField(this, col); break;
-            case ColumnType::Time: new TTimeField(this, col); break;
-            case ColumnType::Boolean: new TBooleanField(this, col); break;
-            }
-        }
-    }
+    if (Fields().empty())
+        createFieldsFor(*conn().prepare(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(m_table)));
     m_storedFields.clear();
     QStringList cols{QStringLiteral("rid")};
     for (TField* f : Fields())
