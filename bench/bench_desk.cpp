@@ -3,7 +3,11 @@
 // usage: vq_bench_desk <database of 1,000,000 orders> <database of 1,000 orders>
 #include "bench/Alias.h"
 #include "bench/Measure.h"
-#include "bench/Program.h"
+#include "app/Start.h"
+#include "data/base.h"
+#include "desk/Principal.h"
+#include "order/Pedido.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/dbaware/DBGrid.h"
 
 #include <QFile>
@@ -44,7 +48,7 @@ struct PaintWatch : QObject {
 double startUp()
 {
     return bench::total([] {
-        bench::buildProgram();
+        createProgram();
         fmPrincipal->show();
         fmPrincipal->activateWindow();
         PaintWatch watch;
@@ -96,17 +100,17 @@ int main(int argc, char** argv)
     for (int run = 0; run < 3; ++run) {
         bench::useDatabase(dir, small);
         double s = startUp();
-        bench::endProgram();
+        destroyProgram();
         bench::useDatabase(dir, big);
         double b = startUp();
-        bench::endProgram();
+        destroyProgram();
         startSmall = run == 0 ? s : std::min(startSmall, s);
         startBig = run == 0 ? b : std::min(startBig, b);
     }
     bench::report("start-up to the first painted list, 1,000,000 against 1,000 orders", startBig, startSmall, 1.3);
 
     bench::useDatabase(dir, big);
-    bench::buildProgram();
+    createProgram();
     fmPrincipal->show();
     fmPrincipal->activateWindow();
     PaintWatch watch;
@@ -120,7 +124,7 @@ int main(int argc, char** argv)
         watch.waitOn(grid->viewport());
     });
     const double memory = peakMegabytes();
-    bench::endProgram();
+    destroyProgram();
     const double raw = rawReadAll(big);
     bench::report("scroll the list from the first to the last row, 1,000,000 orders, against raw reading", scroll, raw, 2.0);
 

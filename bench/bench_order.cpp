@@ -3,7 +3,11 @@
 // usage: vq_bench_order <database of 1,000,000 orders> <database of 1,000 orders>
 #include "bench/Alias.h"
 #include "bench/Measure.h"
-#include "bench/Program.h"
+#include "app/Start.h"
+#include "data/base.h"
+#include "desk/Principal.h"
+#include "order/Pedido.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/dbaware/DBEdit.h"
 #include "platform/ui/dbaware/DBGrid.h"
 #include "platform/ui/dbaware/DBText.h"
@@ -26,7 +30,7 @@ void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
 // Median latency of storing lines 41 to 50 of a new order; all is rolled back afterwards.
 double storeLatency()
 {
-    bench::buildProgram();
+    createProgram();
     Dados->nextCode(Dados->tbInformativoPedido);
     Dados->BancodeDados->StartTransaction();
     Dados->tbPedidos->Append();
@@ -61,7 +65,7 @@ double storeLatency()
     }
     Dados->tbPedidos->Cancel();
     Dados->BancodeDados->Rollback();
-    bench::endProgram();
+    destroyProgram();
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }

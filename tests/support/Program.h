@@ -1,5 +1,6 @@
 #pragma once
 // The whole program built as its start builds it, on a fresh database, for window tests.
+#include "app/Start.h"
 #include "data/base.h"
 #include "desk/Principal.h"
 #include "order/Pedido.h"
@@ -26,33 +27,9 @@ struct Program {
             TDados first;
             prepare(first.BancodeDados->connection());
         }
-        fmPrincipal = new TfmPrincipal;
-        fmProdutos = new TfmProdutos;
-        fmPedidos = new TfmPedidos;
-        Dados = new TDados(nullptr, &ui::TApplication::showException);
-        fmClientes = new TfmClientes;
-        FmCupom = new TFmCupom;
-        FmBuscaCli = new TFmBuscaCli;
-        ui::TApplication::setMainForm(fmPrincipal);
+        createProgram();
     }
-    ~Program()
-    {
-        ui::TApplication::setMainForm(nullptr);
-        delete FmBuscaCli;
-        delete FmCupom;
-        delete fmClientes;
-        delete fmPedidos;
-        delete fmProdutos;
-        delete fmPrincipal;
-        delete Dados;
-        FmBuscaCli = nullptr;
-        FmCupom = nullptr;
-        fmClientes = nullptr;
-        fmPedidos = nullptr;
-        fmProdutos = nullptr;
-        fmPrincipal = nullptr;
-        Dados = nullptr;
-    }
+    ~Program() { destroyProgram(); }
     void showMain()
     {
         fmPrincipal->show();

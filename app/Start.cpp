@@ -1,5 +1,5 @@
-#pragma once
-// The program's windows and data module, built in the start's order, for the benchmarks.
+#include "app/Start.h"
+
 #include "data/base.h"
 #include "desk/Principal.h"
 #include "order/Pedido.h"
@@ -9,9 +9,7 @@
 #include "registers/Clientes.h"
 #include "registers/Produtos.h"
 
-namespace bench {
-
-inline void buildProgram()
+void createProgram()
 {
     fmPrincipal = new TfmPrincipal;
     fmProdutos = new TfmProdutos;
@@ -23,17 +21,21 @@ inline void buildProgram()
     ui::TApplication::setMainForm(fmPrincipal);
 }
 
-inline void endProgram()
+void destroyProgram()
 {
     ui::TApplication::setMainForm(nullptr);
     delete FmBuscaCli;
+    FmBuscaCli = nullptr;
     delete FmCupom;
+    FmCupom = nullptr;
     delete fmClientes;
+    fmClientes = nullptr;
     delete fmPedidos;
+    fmPedidos = nullptr;
     delete fmProdutos;
+    fmProdutos = nullptr;
     delete fmPrincipal;
+    fmPrincipal = nullptr;
     delete Dados;
     Dados = nullptr;
-}
-
 }
