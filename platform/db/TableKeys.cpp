@@ -1,0 +1,103 @@
+// Comparisons on a table's ordering key, which fetch the rows after or before a row.
+#include "platform/db/Table.h"
+
+#include "platform/db/SqlNames.h"
+
+namespace db {
+
+namespace {
+
+// Lexicographic comparison on the ordering columns, nulls first as the index keeps them.
+// Without nulls a row-value comparison lets the engine walk the index directly.
+struct KeyCompare {
+    QStringList cols;
+    QVariantList key;
+    mutable QString nullsBefore;
+
+    bool hasNull() const
+    {
+        for (const QVariant& v : key)
+            if (!v.isValid())
+                return true;
+        return false;
+    }
+
+    void build(bool greater, bool inclusive, QString& sql, QVariantList& params) const
+    {
+        const QString op = greater ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
+        if (!hasNull()) {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i)
+                marks << QStringLiteral("?");
+            sql = QStringLiteral("(%1) %2 (%3)").arg(cols.join(", "), op, marks.join(", "));
+            params = key;
+            // Nulls sort before every value: one ordering column leaves them to a second read
+            // (see fetch), so that this comparison can walk the index.
+            if (!greater && cols.size() == 2)
+                nullsBefore = cols[0];
+            else if (!greater)
+                for (int i = 0; i + 1 < cols.size(); ++i)
+                    sql += QStringLiteral(" OR %1 IS NULL").arg(cols[i]);
+            sql = QLatin1Char('(') + sql + QLatin1Char(')');
+            return;
+        }
+        QStringList terms;
+        for (int i = 0; i < cols.size(); ++i) {
+            QStringList conj;
+            QVariantList p;
+            for (int j = 0; j < i; ++j) {
+                if (key[j].isValid()) {
+                    conj << cols[j] + QStringLiteral(" = ?");
+                    p << key[j];
+                } else {
+                    conj << cols[j] + QStringLiteral(" IS NULL");
+                }
+            }
+            const bool last = i == cols.size() - 1;
+            const QString strict = greater ? ">" : "<";
+            if (key[i].isValid()) {
+                QString cmp = cols[i] + QLatin1Char(' ') + (last ? op : strict) + QStringLiteral(" ?");
+                if (!greater)
+                    cmp = QStringLiteral("(%1 OR %2 IS NULL)").arg(cmp, cols[i]);
+                conj << cmp;
+                p << key[i];
+            } else if (greater) {
+                conj << cols[i] + QStringLiteral(" IS NOT NULL");
+            } else {
+                continue; // nothing sorts before a null
+            }
+            terms << QLatin1Char('(') + conj.join(" AND ") + QLatin1Char(')');
+            params += p;
+        }
+        sql = terms.isEmpty() ? QStringLiteral("(0 = 1)") : QLatin1Char('(') + terms.join(" OR ") + QLatin1Char(')');
+    }
+};
+
+}
+
+TTable::Where TTable::after(const QVariantList& key, bool inclusive) const
+{
+    KeyCompare k;
+    for (int f : m_orderFields)
+        k.cols << sqlIdentifier(Fields()[size_t(f)]->FieldName());
+    k.cols << QStringLiteral("rid");
+    k.key = key;
+    Where w;
+    k.build(true, inclusive, w.sql, w.params);
+    return w;
+}
+
+TTable::Where TTable::before(const QVariantList& key) const
+{
+    KeyCompare k;
+    for (int f : m_orderFields)
+        k.cols << sqlIdentifier(Fields()[size_t(f)]->FieldName());
+    k.cols << QStringLiteral("rid");
+    k.key = key;
+    Where w;
+    k.build(false, false, w.sql, w.params);
+    w.nullsBefore = k.nullsBefore;
+    return w;
+}
+
+}

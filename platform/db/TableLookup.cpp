@@ -1,0 +1,72 @@
+// Lookups into a table that leave its current row alone.
+#include "platform/db/Table.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/SqlNames.h"
+
+namespace db {
+
+class TTable::Lookup final : public LookupPlan {
+public:
+    Lookup(TTable* table, const QString& keyField, const QStringList& resultFields, bool forSnapshot)
+        : m_table(table), m_forSnapshot(forSnapshot)
+    {
+        m_key = table->FieldByName(keyField);
+        for (const QString& r : resultFields)
+            m_results.push_back(table->FieldByName(r));
+    }
+
+    void run(const QVariant& key, std::vector<QVariant>& results) override
+    {
+        // Prepared statements outlive neither a change of order nor a new connection.
+        TDatabase* database = m_table->database();
+        if (!m_stmt || m_generation != m_table->m_orderGeneration || m_connection != database->connectionNumber()
+            || m_database != database)
+            prepare(database);
+        results.assign(m_results.size(), QVariant());
+        m_stmt->bind(0, m_key->convert(key));
+        try {
+            if (m_stmt->step())
+                for (size_t i = 0; i < m_results.size(); ++i)
+                    results[i] = m_stmt->value(int(i), m_results[i]->columnType());
+        } catch (...) {
+            m_stmt->reset();
+            throw;
+        }
+        m_stmt->reset();
+    }
+
+private:
+    void prepare(TDatabase* database)
+    {
+        m_stmt.reset();
+        m_database = database;
+        m_connection = database->connectionNumber();
+        QStringList cols;
+        for (TField* f : m_results)
+            cols << sqlIdentifier(f->FieldName());
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1")
+                                             .arg(cols.join(", "), m_table->m_table, sqlIdentifier(m_key->FieldName()),
+                                                  m_table->orderBy(false));
+        m_stmt = m_forSnapshot ? m_table->conn().prepareReader(sql) : m_table->conn().prepare(sql);
+        m_generation = m_table->m_orderGeneration;
+    }
+
+    TTable* m_table;
+    bool m_forSnapshot;
+    TField* m_key;
+    std::vector<TField*> m_results;
+    std::unique_ptr<Statement> m_stmt;
+    int m_generation = -1;
+    TDatabase* m_database = nullptr;
+    int m_connection = -1;
+};
+
+std::unique_ptr<LookupPlan> TTable::prepareLookup(const QString& keyField, const QStringList& resultFields,
+                                                  bool forSnapshot)
+{
+    checkActive();
+    return std::make_unique<Lookup>(this, keyField, resultFields, forSnapshot);
+}
+
+}
