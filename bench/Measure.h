@@ -32,14 +32,14 @@ inline double median(int runs, const std::function<void()>& work)
 }
 
 // Prints a figure with its ratio to the reference and whether it keeps within the target.
-inline void report(const char* what, double ms, double referenceMs, double targetRatio)
+inline void report(const char* what, double ms, double referenceMs, double targetRatio, const char* unit = "ms")
 {
     double ratio = referenceMs > 0 ? ms / referenceMs : 0;
     bool ok = ratio <= targetRatio;
     if (!ok)
         ++failureCount();
-    std::printf("%-75s %10.3f ms vs %10.3f ms  ratio %5.2f (target %.2f) %s\n", what, ms, referenceMs, ratio, targetRatio,
-                ok ? "ok" : "OVER");
+    std::printf("%-75s %10.3f %s vs %10.3f %s  ratio %5.2f (target %.2f) %s\n", what, ms, unit, referenceMs, unit, ratio,
+                targetRatio, ok ? "ok" : "OVER");
     std::fflush(stdout);
 }
 

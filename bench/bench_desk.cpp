@@ -144,6 +144,6 @@ int main(int argc, char** argv)
     });
     std::printf("%-75s %10.3f ms  (the list is %.1fx faster)\n", "the same scroll with QSqlQueryModel on QTableView", qtModel,
                 qtModel / scroll);
-    bench::report("peak memory after reaching the last row, 1,000,000 orders (MB against 200 MB)", memory, 200, 1.0);
+    bench::report("peak memory after reaching the last row, 1,000,000 orders, against 200 MB", memory, 200, 1.0, "MB");
     return bench::failures() ? 1 : 0;
 }
