@@ -38,7 +38,8 @@ double storeLatency()
     Dados->tbPedidosCliente->setAsInteger(1);
     fmPedidos->show();
     fmPedidos->activateWindow();
-    QTest::qWaitForWindowActive(fmPedidos);
+    if (!QTest::qWaitForWindowActive(fmPedidos))
+        std::fprintf(stderr, "the order window did not become active\n");
     fmPedidos->DBEdit1->setFocus();
     key(Qt::Key_Tab);
     key(Qt::Key_Tab); // leaving the header stores the order and gives the grid the focus

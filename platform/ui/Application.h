@@ -10,8 +10,10 @@ class TForm;
 class FormActivation;
 
 // The program's application object. Every event Qt delivers to our code passes through
-// notify(), which is the one place where an error raised by a handler is caught: the standard
-// error box shows it and the message loop goes on. Handlers themselves catch nothing.
+// notify(), where an error raised by a handler is caught: the standard error box shows it and
+// the message loop goes on. Handlers themselves catch nothing; our widgets' event overrides and
+// connected handlers run under guard() (Guard.h), which catches at our own frame so that no
+// error unwinds through Qt's, and notify() remains the guard for everything else.
 // It also loads Qt's own texts in the system's language, decides when windows are activated
 // (FormActivation), and keeps an Alt+letter that no button claims from typing its letter.
 class TApplication : public QApplication {

@@ -1,4 +1,5 @@
 #include "platform/ui/Form.h"
+#include "platform/ui/Guard.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/FocusReturn.h"
@@ -116,7 +117,7 @@ QEvent::Type TForm::activateEventType()
 bool TForm::event(QEvent* event)
 {
     if (event->type() == activateEventType()) {
-        formActivate();
+        guard([this] { formActivate(); });
         return true;
     }
     return QWidget::event(event);
@@ -125,7 +126,8 @@ bool TForm::event(QEvent* event)
 void TForm::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    formClose();
+    if (!guard([this] { formClose(); }))
+        return; // an error keeps the window open
     event->accept();
     emit closed();
 }

@@ -6,18 +6,28 @@
 
 namespace ui {
 
-// Wraps a handler connected to a signal so that its error is caught before it can unwind
-// through Qt's own frames, and shown in the standard error box.
+// Runs one of our handlers so that an error stops at our own frame, before it could unwind
+// through Qt's (which are built without exception support), and shows it in the standard error
+// box once the handler has ended. Returns whether the handler ran to its end.
+template <class F>
+bool guard(F&& handler)
+{
+    std::exception_ptr error;
+    try {
+        std::forward<F>(handler)();
+        return true;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    TApplication::handleException(error);
+    return false;
+}
+
+// A handler to connect to a signal, run under guard().
 template <class F>
 auto guarded(F handler)
 {
-    return [handler = std::move(handler)](auto&&... args) {
-        try {
-            handler(std::forward<decltype(args)>(args)...);
-        } catch (...) {
-            TApplication::handleException(std::current_exception());
-        }
-    };
+    return [handler = std::move(handler)](auto&&... args) { guard([&] { handler(std::forward<decltype(args)>(args)...); }); };
 }
 
 }

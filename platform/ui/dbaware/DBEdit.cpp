@@ -1,4 +1,5 @@
 #include "platform/ui/dbaware/DBEdit.h"
+#include "platform/ui/Guard.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -128,10 +129,16 @@ void TDBEdit::showField()
 // reach the error box without passing through Qt's text handling.
 bool TDBEdit::event(QEvent* event)
 {
-    const bool handled = QLineEdit::event(event);
-    if (std::exchange(m_textEdited, false) && !m_typing && text() != m_fieldText)
-        startTyping();
-    return handled;
+    bool result = true;
+    guard([&] {
+        result = [&]() -> bool {
+            const bool handled = QLineEdit::event(event);
+            if (std::exchange(m_textEdited, false) && !m_typing && text() != m_fieldText)
+                startTyping();
+            return handled;
+        }();
+    });
+    return result;
 }
 
 void TDBEdit::startTyping()
@@ -163,25 +170,33 @@ void TDBEdit::commit()
 
 void TDBEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_typing) {
-        showField();
-        return;
-    }
-    // A character the field cannot hold does nothing, not even replace the selected text.
-    const QString typed = event->text();
-    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (!m_allowed.isEmpty() && !command && !typed.isEmpty() && typed.front().isPrint()
-        && std::any_of(typed.begin(), typed.end(), [this](QChar c) { return !m_allowed.contains(c); }))
-        return;
-    QLineEdit::keyPressEvent(event);
+    guard([&] {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_typing) {
+            showField();
+            return;
+        }
+        // A character the field cannot hold does nothing, not even replace the selected text.
+        const QString typed = event->text();
+        const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (!m_allowed.isEmpty() && !command && !typed.isEmpty() && typed.front().isPrint()
+            && std::any_of(typed.begin(), typed.end(), [this](QChar c) { return !m_allowed.contains(c); }))
+            return;
+        QLineEdit::keyPressEvent(event);
+    });
 }
 
 // Tab writes the text before the focus moves, so that a refused text keeps the focus here
 // without it ever leaving.
 bool TDBEdit::focusNextPrevChild(bool next)
 {
-    commit();
-    return QLineEdit::focusNextPrevChild(next);
+    bool result = true;
+    guard([&] {
+        result = [&]() -> bool {
+            commit();
+            return QLineEdit::focusNextPrevChild(next);
+        }();
+    });
+    return result;
 }
 
 void TDBEdit::focusInEvent(QFocusEvent* event)
@@ -192,18 +207,20 @@ void TDBEdit::focusInEvent(QFocusEvent* event)
 
 void TDBEdit::focusOutEvent(QFocusEvent* event)
 {
-    QLineEdit::focusOutEvent(event);
-    updateHighlight();
-    if (!movesToAnotherControl(event->reason()))
-        return;
-    try {
-        commit();
-    } catch (...) {
-        // The focus has already gone (a click elsewhere): bring it back before the error
-        // box, so that the window gives it to this edit again when the box closes.
-        setFocus(Qt::OtherFocusReason);
-        throw;
-    }
+    guard([&] {
+        QLineEdit::focusOutEvent(event);
+        updateHighlight();
+        if (!movesToAnotherControl(event->reason()))
+            return;
+        try {
+            commit();
+        } catch (...) {
+            // The focus has already gone (a click elsewhere): bring it back before the error
+            // box, so that the window gives it to this edit again when the box closes.
+            setFocus(Qt::OtherFocusReason);
+            throw;
+        }
+    });
 }
 
 void TDBEdit::updateHighlight()

@@ -1,4 +1,5 @@
 #include "platform/ui/dbaware/DBGrid.h"
+#include "platform/ui/Guard.h"
 
 #include "platform/ui/dbaware/DBGridDelegate.h"
 #include "platform/ui/dbaware/DBGridEditor.h"
@@ -126,42 +127,52 @@ bool TDBGrid::claims(const QKeyEvent& key)
 
 bool TDBGrid::event(QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride && claims(*static_cast<QKeyEvent*>(event))) {
-        event->accept();
-        return true;
-    }
-    // Tab would otherwise move the focus to the window's next control before any key
-    // handler sees it.
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            keyPressEvent(key);
-            return true;
-        }
-    }
-    return QTableView::event(event);
+    bool result = true;
+    guard([&] {
+        result = [&]() -> bool {
+            if (event->type() == QEvent::ShortcutOverride && claims(*static_cast<QKeyEvent*>(event))) {
+                event->accept();
+                return true;
+            }
+            // Tab would otherwise move the focus to the window's next control before any key
+            // handler sees it.
+            if (event->type() == QEvent::KeyPress) {
+                auto* key = static_cast<QKeyEvent*>(event);
+                if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+                    keyPressEvent(key);
+                    return true;
+                }
+            }
+            return QTableView::event(event);
+        }();
+    });
+    return result;
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent* event)
 {
-    if (!runKey(*event))
-        event->ignore();
+    guard([&] {
+        if (!runKey(*event))
+            event->ignore();
+    });
 }
 
 // The dataset moves before the view's current cell does, so that a row that cannot be stored
 // keeps the operator where he is.
 void TDBGrid::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    const QPoint at = event->position().toPoint();
-    const QModelIndex index = indexAt(at);
-    if (!index.isValid())
-        return;
-    const bool wasCurrent = index == currentIndex();
-    goTo(index.row(), index.column());
-    if (wasCurrent && isLookupCell(index) && TDBGridDelegate::buttonRect(visualRect(index)).contains(at))
-        openLookupList();
+    guard([&] {
+        if (event->button() != Qt::LeftButton)
+            return;
+        const QPoint at = event->position().toPoint();
+        const QModelIndex index = indexAt(at);
+        if (!index.isValid())
+            return;
+        const bool wasCurrent = index == currentIndex();
+        goTo(index.row(), index.column());
+        if (wasCurrent && isLookupCell(index) && TDBGridDelegate::buttonRect(visualRect(index)).contains(at))
+            openLookupList();
+    });
 }
 
 void TDBGrid::mouseMoveEvent(QMouseEvent* event)
@@ -173,16 +184,18 @@ void TDBGrid::mouseMoveEvent(QMouseEvent* event)
 
 void TDBGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (!index.isValid())
-        return;
-    goTo(index.row(), index.column());
-    if (isLookupCell(index))
-        openLookupList();
-    else
-        openEditor();
+    guard([&] {
+        if (event->button() != Qt::LeftButton)
+            return;
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (!index.isValid())
+            return;
+        goTo(index.row(), index.column());
+        if (isLookupCell(index))
+            openLookupList();
+        else
+            openEditor();
+    });
 }
 
 void TDBGrid::changeEvent(QEvent* event)

@@ -1,4 +1,5 @@
 #include "platform/ui/dbaware/DBGridEditor.h"
+#include "platform/ui/Guard.h"
 
 #include "platform/db/Formats.h"
 #include "platform/ui/dbaware/DBGrid.h"
@@ -67,42 +68,52 @@ void TDBGridEditor::load(const QString& text)
 
 bool TDBGridEditor::event(QEvent* event)
 {
-    if (event->type() == QEvent::ShortcutOverride && TDBGrid::claims(*static_cast<QKeyEvent*>(event))) {
-        event->accept();
-        return true;
-    }
-    // Tab would otherwise move the focus on before any key handler sees it.
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            keyPressEvent(key);
-            return true;
-        }
-    }
-    return QLineEdit::event(event);
+    bool result = true;
+    guard([&] {
+        result = [&]() -> bool {
+            if (event->type() == QEvent::ShortcutOverride && TDBGrid::claims(*static_cast<QKeyEvent*>(event))) {
+                event->accept();
+                return true;
+            }
+            // Tab would otherwise move the focus on before any key handler sees it.
+            if (event->type() == QEvent::KeyPress) {
+                auto* key = static_cast<QKeyEvent*>(event);
+                if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+                    keyPressEvent(key);
+                    return true;
+                }
+            }
+            return QLineEdit::event(event);
+        }();
+    });
+    return result;
 }
 
 void TDBGridEditor::keyPressEvent(QKeyEvent* event)
 {
-    if (m_grid->editorKey(*event))
-        return;
-    const QString before = text();
-    QLineEdit::keyPressEvent(event);
-    if (text() != before)
-        m_grid->editorTyped();
+    guard([&] {
+        if (m_grid->editorKey(*event))
+            return;
+        const QString before = text();
+        QLineEdit::keyPressEvent(event);
+        if (text() != before)
+            m_grid->editorTyped();
+    });
 }
 
 // Leaving the grid for another control writes what was typed, as moving within the grid
 // does. A box or a popup taking the focus for a moment is not leaving.
 void TDBGridEditor::focusOutEvent(QFocusEvent* event)
 {
-    QLineEdit::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
-        return;
-    const QWidget* now = QApplication::focusWidget();
-    if (now && (now == m_grid || m_grid->isAncestorOf(now)))
-        return;
-    m_grid->editorLeft();
+    guard([&] {
+        QLineEdit::focusOutEvent(event);
+        if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+            return;
+        const QWidget* now = QApplication::focusWidget();
+        if (now && (now == m_grid || m_grid->isAncestorOf(now)))
+            return;
+        m_grid->editorLeft();
+    });
 }
 
 }

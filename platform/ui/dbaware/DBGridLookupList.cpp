@@ -1,4 +1,5 @@
 #include "platform/ui/dbaware/DBGridLookupList.h"
+#include "platform/ui/Guard.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/ui/dbaware/DBGrid.h"
@@ -78,62 +79,72 @@ void TDBGridLookupList::choose()
 // would pass such a press by and leave the list open.
 bool TDBGridLookupList::event(QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress
-        && !rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-        hide();
-        return true;
-    }
-    return QListWidget::event(event);
+    bool result = true;
+    guard([&] {
+        result = [&]() -> bool {
+            if (event->type() == QEvent::MouseButtonPress
+                && !rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+                hide();
+                return true;
+            }
+            return QListWidget::event(event);
+        }();
+    });
+    return result;
 }
 
 void TDBGridLookupList::keyPressEvent(QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        choose();
-        return;
-    case Qt::Key_Escape:
-    case Qt::Key_F4:
-        hide();
-        return;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        if (modifiers == Qt::AltModifier) {
+    guard([&] {
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            choose();
+            return;
+        case Qt::Key_Escape:
+        case Qt::Key_F4:
             hide();
             return;
-        }
-        break;
-    case Qt::Key_Backspace:
-        m_prefix.chop(1);
-        if (!m_prefix.isEmpty())
-            search(m_prefix);
-        return;
-    default:
-        if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (modifiers == Qt::AltModifier) {
+                hide();
+                return;
+            }
             break;
-        if (const QString typed = event->text(); !typed.isEmpty() && typed.front().isPrint()) {
-            // A character that continues no value starts a new search of its own.
-            if (search(m_prefix + typed))
-                m_prefix += typed;
-            else if (search(typed))
-                m_prefix = typed;
+        case Qt::Key_Backspace:
+            m_prefix.chop(1);
+            if (!m_prefix.isEmpty())
+                search(m_prefix);
             return;
+        default:
+            if (modifiers & (Qt::ControlModifier | Qt::AltModifier))
+                break;
+            if (const QString typed = event->text(); !typed.isEmpty() && typed.front().isPrint()) {
+                // A character that continues no value starts a new search of its own.
+                if (search(m_prefix + typed))
+                    m_prefix += typed;
+                else if (search(typed))
+                    m_prefix = typed;
+                return;
+            }
         }
-    }
-    QListWidget::keyPressEvent(event);
+        QListWidget::keyPressEvent(event);
+    });
 }
 
 void TDBGridLookupList::mouseReleaseEvent(QMouseEvent* event)
 {
-    QListWidget::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (QListWidgetItem* clicked = itemAt(event->position().toPoint())) {
-        setCurrentItem(clicked);
-        choose();
-    }
+    guard([&] {
+        QListWidget::mouseReleaseEvent(event);
+        if (event->button() != Qt::LeftButton)
+            return;
+        if (QListWidgetItem* clicked = itemAt(event->position().toPoint())) {
+            setCurrentItem(clicked);
+            choose();
+        }
+    });
 }
 
 }

@@ -1,4 +1,5 @@
 #include "platform/ui/dbaware/DBLookupComboBox.h"
+#include "platform/ui/Guard.h"
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -380,33 +381,37 @@ bool TDBLookupComboBox::isDroppedDown() const { return m_dropList->isVisible(); 
 
 void TDBLookupComboBox::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if ((modifiers == Qt::AltModifier && (key == Qt::Key_Down || key == Qt::Key_Up))
-        || (modifiers == Qt::NoModifier && key == Qt::Key_F4)) {
-        dropDown();
-        return;
-    }
-    if (modifiers == Qt::NoModifier && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-        step(key == Qt::Key_Down);
-        return;
-    }
-    const QString typed = event->text();
-    if ((modifiers & ~Qt::ShiftModifier) == Qt::NoModifier && !typed.isEmpty() && typed.front().isPrint()) {
-        const int position = search(typed);
-        if (position >= 0)
-            choose(position);
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    guard([&] {
+        const int key = event->key();
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if ((modifiers == Qt::AltModifier && (key == Qt::Key_Down || key == Qt::Key_Up))
+            || (modifiers == Qt::NoModifier && key == Qt::Key_F4)) {
+            dropDown();
+            return;
+        }
+        if (modifiers == Qt::NoModifier && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+            step(key == Qt::Key_Down);
+            return;
+        }
+        const QString typed = event->text();
+        if ((modifiers & ~Qt::ShiftModifier) == Qt::NoModifier && !typed.isEmpty() && typed.front().isPrint()) {
+            const int position = search(typed);
+            if (position >= 0)
+                choose(position);
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    });
 }
 
 void TDBLookupComboBox::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        dropDown();
-    else
-        QWidget::mousePressEvent(event);
+    guard([&] {
+        if (event->button() == Qt::LeftButton)
+            dropDown();
+        else
+            QWidget::mousePressEvent(event);
+    });
 }
 
 void TDBLookupComboBox::paintEvent(QPaintEvent*)
