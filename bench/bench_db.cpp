@@ -1,6 +1,7 @@
 // The database layer against the raw SQLite C API doing the same reads and writes, in one run.
 // usage: vq_bench_db <database of 1,000,000 orders> <database of 1,000 orders>
 #include "bench/Alias.h"
+#include "bench/Args.h"
 #include "bench/Measure.h"
 #include "data/base.h"
 #include "platform/db/Query.h"
@@ -228,13 +229,10 @@ void benchNearest(const QString& big, QTemporaryDir& dir)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <database of 1,000,000 orders> <database of 1,000 orders>\n", argv[0]);
-        return 2;
-    }
+    const bench::Databases databases(argc, argv);
     QTemporaryDir dir;
-    const QString big = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    const QString small = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+    const QString& big = databases.big;
+    const QString& small = databases.small;
     benchList(big, small, dir);
     benchOrder(small, dir);
     benchNearest(big, dir);

@@ -2,6 +2,7 @@
 // to its last row against the raw engine and against Qt's own SQL model, and peak memory.
 // usage: vq_bench_desk <database of 1,000,000 orders> <database of 1,000 orders>
 #include "bench/Alias.h"
+#include "bench/Args.h"
 #include "bench/Measure.h"
 #include "app/Start.h"
 #include "data/base.h"
@@ -85,15 +86,11 @@ double peakMegabytes()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessAsked();
     ui::TApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <database of 1,000,000 orders> <database of 1,000 orders>\n", argv[0]);
-        return 2;
-    }
-    const QString big = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    const QString small = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+    const bench::Databases databases(argc, argv);
+    const QString& big = databases.big;
+    const QString& small = databases.small;
     QTemporaryDir dir;
 
     double startSmall = 0, startBig = 0;

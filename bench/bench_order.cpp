@@ -2,6 +2,7 @@
 // order total shown, on an order of 50 lines, with 1,000,000 and with 1,000 orders stored.
 // usage: vq_bench_order <database of 1,000,000 orders> <database of 1,000 orders>
 #include "bench/Alias.h"
+#include "bench/Args.h"
 #include "bench/Measure.h"
 #include "app/Start.h"
 #include "data/base.h"
@@ -75,17 +76,13 @@ double storeLatency()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessAsked();
     ui::TApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <database of 1,000,000 orders> <database of 1,000 orders>\n", argv[0]);
-        return 2;
-    }
+    const bench::Databases databases(argc, argv);
     QTemporaryDir dir;
-    bench::useDatabase(dir, QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
+    bench::useDatabase(dir, databases.big);
     const double big = storeLatency();
-    bench::useDatabase(dir, QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath());
+    bench::useDatabase(dir, databases.small);
     const double small = storeLatency();
     bench::report("store a line of a 50-line order to its total shown, 1,000,000 orders (against 50 ms)", big, 50, 1.0);
     bench::report("the same at 1,000,000 against 1,000 orders", big, small, 1.3);

@@ -1,41 +1,14 @@
 #pragma once
-#include "data/base.h"
 #include "platform/ui/dbaware/DBGrid.h"
-#include "tests/support/TempAlias.h"
+#include "tests/support/Shop.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <memory>
 
 namespace dbgrid {
 
-// The data module on a fresh database of its own.
-struct Shop {
-    vqtest::TempAlias alias;
-    std::unique_ptr<TDados> dados = std::make_unique<TDados>();
-
-    Shop() { Dados = dados.get(); }
-    ~Shop() { Dados = nullptr; }
-    Shop(const Shop&) = delete;
-    Shop& operator=(const Shop&) = delete;
-
-    void exec(const QString& sql) { dados->BancodeDados->connection().exec(sql); }
-    double number(const QString& sql)
-    {
-        auto s = dados->BancodeDados->connection().prepare(sql);
-        s->step();
-        const double v = s->value(0, db::ColumnType::Money).toDouble();
-        s->reset();
-        return v;
-    }
-    // Rows inserted behind a table's back are seen once it is opened again.
-    static void reopen(db::TTable* table)
-    {
-        table->Close();
-        table->Open();
-    }
-};
+using vqtest::Shop;
 
 // Where the operator's keys land: an open drop-down list, else the control with the focus.
 inline QWidget* keyTarget()

@@ -3,6 +3,7 @@
 #include "platform/ui/DateTimePicker.h"
 #include "tests/support/Modal.h"
 #include "tests/support/Program.h"
+#include "tests/support/Shop.h"
 #include "tests/support/UiTestMain.h"
 
 #include <QMessageBox>
@@ -20,14 +21,7 @@ void orders(db::Connection& c)
     c.exec("INSERT INTO itens (Numero, Produto, Quantidade, Valor) VALUES (1234, 1, 2, 2.5), (1234, 1, 1, 2.5)");
 }
 
-double number(const QString& sql)
-{
-    auto s = Dados->BancodeDados->connection().prepare(sql);
-    s->step();
-    double v = s->value(0, db::ColumnType::Money).toDouble();
-    s->reset();
-    return v;
-}
+using vqtest::number;
 
 report::TQRPreview* openPreview()
 {

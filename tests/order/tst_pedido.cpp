@@ -6,6 +6,7 @@
 #include "platform/ui/dbaware/DBText.h"
 #include "tests/support/Modal.h"
 #include "tests/support/Program.h"
+#include "tests/support/Shop.h"
 #include "tests/support/UiTestMain.h"
 
 #include <QMessageBox>
@@ -85,14 +86,7 @@ void leaveHeader()
     QTest::qWait(50);
 }
 
-double number(const QString& sql)
-{
-    auto s = Dados->BancodeDados->connection().prepare(sql);
-    s->step();
-    double v = s->value(0, db::ColumnType::Money).toDouble();
-    s->reset();
-    return v;
-}
+using vqtest::number;
 
 // Opens the order window from the main window with `command` and runs the operator's steps in it.
 void command(char letter, const std::function<void()>& steps)

@@ -130,23 +130,28 @@ bool TDBGrid::event(QEvent* event)
     bool result = true;
     guard([&] {
         result = [&]() -> bool {
-            if (event->type() == QEvent::ShortcutOverride && claims(*static_cast<QKeyEvent*>(event))) {
-                event->accept();
+            if (takeClaimedKeys(event, [this](QKeyEvent* key) { keyPressEvent(key); }))
                 return true;
-            }
-            // Tab would otherwise move the focus to the window's next control before any key
-            // handler sees it.
-            if (event->type() == QEvent::KeyPress) {
-                auto* key = static_cast<QKeyEvent*>(event);
-                if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-                    keyPressEvent(key);
-                    return true;
-                }
-            }
             return QTableView::event(event);
         }();
     });
     return result;
+}
+
+bool TDBGrid::takeClaimedKeys(QEvent* event, const std::function<void(QKeyEvent*)>& onKey)
+{
+    if (event->type() == QEvent::ShortcutOverride && claims(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            onKey(key);
+            return true;
+        }
+    }
+    return false;
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent* event)

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include "platform/ui/dbaware/DBGridModel.h"
 
 #include <QPointer>
@@ -39,6 +40,10 @@ public:
     TDBGridModel* gridModel() const { return m_model; }
     // Keys the grid takes for itself while it or its cell editor has the focus.
     static bool claims(const QKeyEvent& key);
+    // Takes the keys the grid claims before Qt's own handling of `event` can: the shortcut
+    // check, and Tab, which would otherwise move the focus on before any key handler sees it.
+    // Tab goes to `onKey`. Returns whether the event was taken.
+    static bool takeClaimedKeys(QEvent* event, const std::function<void(QKeyEvent*)>& onKey);
 
 protected:
     bool event(QEvent* event) override;

@@ -71,18 +71,8 @@ bool TDBGridEditor::event(QEvent* event)
     bool result = true;
     guard([&] {
         result = [&]() -> bool {
-            if (event->type() == QEvent::ShortcutOverride && TDBGrid::claims(*static_cast<QKeyEvent*>(event))) {
-                event->accept();
+            if (TDBGrid::takeClaimedKeys(event, [this](QKeyEvent* key) { keyPressEvent(key); }))
                 return true;
-            }
-            // Tab would otherwise move the focus on before any key handler sees it.
-            if (event->type() == QEvent::KeyPress) {
-                auto* key = static_cast<QKeyEvent*>(event);
-                if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-                    keyPressEvent(key);
-                    return true;
-                }
-            }
             return QLineEdit::event(event);
         }();
     });
