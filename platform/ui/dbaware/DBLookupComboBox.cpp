@@ -99,30 +99,33 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        const bool alt = event->modifiers().testFlag(Qt::AltModifier);
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (currentIndex().isValid())
-                take(currentIndex().row());
-            else
-                hide();
-            return;
-        case Qt::Key_Escape:
-        case Qt::Key_F4:
-            hide();
-            return;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            if (alt) {
+        guard([&] {
+            const bool alt = event->modifiers().testFlag(Qt::AltModifier);
+            switch (event->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                if (currentIndex().isValid())
+                    take(currentIndex().row());
+                else
+                    hide();
+                return;
+            case Qt::Key_Escape:
+            case Qt::Key_F4:
                 hide();
                 return;
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+                if (alt) {
+                    hide();
+                    return;
+                }
+                break;
+            default:
+                break;
             }
-            break;
-        default:
-            break;
-        }
-        QListView::keyPressEvent(event);
+            QListView::keyPressEvent(event);
+    
+        });
     }
 
     void hideEvent(QHideEvent* event) override
@@ -131,15 +134,21 @@ protected:
         m_combo->update(); // its button no longer pressed
     }
 
-    void keyboardSearch(const QString& typed) override { highlight(m_combo->search(typed)); }
+    void keyboardSearch(const QString& typed) override
+    {
+        guard([&] { highlight(m_combo->search(typed)); });
+    }
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        const QModelIndex index = indexAt(event->position().toPoint());
-        if (event->button() == Qt::LeftButton && index.isValid())
-            take(index.row());
-        else
-            QListView::mouseReleaseEvent(event);
+        guard([&] {
+            const QModelIndex index = indexAt(event->position().toPoint());
+            if (event->button() == Qt::LeftButton && index.isValid())
+                take(index.row());
+            else
+                QListView::mouseReleaseEvent(event);
+    
+        });
     }
 
 private:
