@@ -1,6 +1,8 @@
 #include "desk/Principal.h"
 
+#include "app/Global.h"
 #include "data/base.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Glyphs.h"
@@ -8,6 +10,8 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/dbaware/DBGrid.h"
+#include "registers/Clientes.h"
+#include "registers/Produtos.h"
 
 #include <QDate>
 #include <QLabel>
@@ -20,15 +24,7 @@ const QColor aqua(0x00, 0xFF, 0xFF);
 const QColor silver(0xC0, 0xC0, 0xC0);
 const QColor white(Qt::white);
 
-ui::TSpeedButton* speedButton(QWidget* parent, const char* name, const QString& caption, ui::Glyph glyph, QRect geometry,
-                              ui::TSpeedButton::GlyphSide side = ui::TSpeedButton::GlyphSide::Left)
-{
-    auto* b = new ui::TSpeedButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGlyph(ui::drawGlyph(glyph), side);
-    b->setGeometry(geometry);
-    return b;
-}
+using ui::makeSpeedButton;
 
 }
 
@@ -84,16 +80,16 @@ void TfmPrincipal::buildPanels()
     Panel2 = new ui::TPanel(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->dockTo(ui::Align::Bottom, 57);
-    btNovo = speedButton(Panel2, "btNovo", QStringLiteral("&Novo Pedido"), Glyph::New, {8, 5, 105, 22});
-    btAltera = speedButton(Panel2, "btAltera", QStringLiteral("&Altera Pedido"), Glyph::Edit, {8, 29, 105, 22});
-    btLibera = speedButton(Panel2, "btLibera", QStringLiteral("&Libera Pedido"), Glyph::Release, {120, 5, 105, 22});
-    btImprime = speedButton(Panel2, "btImprime", QStringLiteral("&Imprime Pedido"), Glyph::Print, {120, 29, 105, 22});
-    btElimina = speedButton(Panel2, "btElimina", QStringLiteral("&Elimina  Pedido"), Glyph::Delete, {232, 29, 105, 22});
+    btNovo = makeSpeedButton(Panel2, "btNovo", QStringLiteral("&Novo Pedido"), Glyph::New, {8, 5, 105, 22});
+    btAltera = makeSpeedButton(Panel2, "btAltera", QStringLiteral("&Altera Pedido"), Glyph::Edit, {8, 29, 105, 22});
+    btLibera = makeSpeedButton(Panel2, "btLibera", QStringLiteral("&Libera Pedido"), Glyph::Release, {120, 5, 105, 22});
+    btImprime = makeSpeedButton(Panel2, "btImprime", QStringLiteral("&Imprime Pedido"), Glyph::Print, {120, 29, 105, 22});
+    btElimina = makeSpeedButton(Panel2, "btElimina", QStringLiteral("&Elimina  Pedido"), Glyph::Delete, {232, 29, 105, 22});
     Panel5 = new ui::TPanel(Panel2);
     Panel5->setObjectName(QStringLiteral("Panel5"));
     Panel5->setBorderSingle(true);
     Panel5->setGeometry(440, 4, 167, 49);
-    btFim = speedButton(Panel5, "btFim", QStringLiteral("Finaliza"), Glyph::Exit, {8, 7, 145, 31},
+    btFim = makeSpeedButton(Panel5, "btFim", QStringLiteral("Finaliza"), Glyph::Exit, {8, 7, 145, 31},
                         ui::TSpeedButton::GlyphSide::Right);
 
     Panel3 = new ui::TPanel(this);
@@ -124,23 +120,25 @@ void TfmPrincipal::buildPanels()
     Image1->setPixmap(QPixmap(QStringLiteral(":/logo.gif")));
     Image1->setScaledContents(true);
     Image1->setAttribute(Qt::WA_TranslucentBackground);
-    btTodos = speedButton(Panel4, "btTodos", QStringLiteral("Pedidos    -     &Geral"), Glyph::All, {11, 103, 150, 25});
-    btPendentes = speedButton(Panel4, "btPendentes", QStringLiteral("&Pedidos Pendentes"), Glyph::Pending, {11, 128, 150, 25});
+    btTodos = makeSpeedButton(Panel4, "btTodos", QStringLiteral("Pedidos    -     &Geral"), Glyph::All, {11, 103, 150, 25});
+    btPendentes = makeSpeedButton(Panel4, "btPendentes", QStringLiteral("&Pedidos Pendentes"), Glyph::Pending, {11, 128, 150, 25});
     Panel6 = new ui::TPanel(Panel4);
     Panel6->setObjectName(QStringLiteral("Panel6"));
     Panel6->setGeometry(8, 160, 160, 57);
-    btDia = speedButton(Panel6, "btDia", QStringLiteral("&Todos Pedidos do Dia"), Glyph::Day, {4, 5, 153, 25});
+    btDia = makeSpeedButton(Panel6, "btDia", QStringLiteral("&Todos Pedidos do Dia"), Glyph::Day, {4, 5, 153, 25});
     DateTimePicker1 = new ui::TDateTimePicker(Panel6);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setGeometry(3, 33, 155, 19);
     DateTimePicker1->setFont(ui::designFont(QStringLiteral("Small Fonts"), 9));
-    btProdutos = speedButton(Panel4, "btProdutos", QStringLiteral("Manutenção Produtos"), Glyph::Products, {8, 241, 153, 25});
-    btClientes = speedButton(Panel4, "btClientes", QStringLiteral("Manutenção Clientes"), Glyph::Clients, {8, 268, 153, 25});
+    btProdutos = makeSpeedButton(Panel4, "btProdutos", QStringLiteral("Manutenção Produtos"), Glyph::Products, {8, 241, 153, 25});
+    btClientes = makeSpeedButton(Panel4, "btClientes", QStringLiteral("Manutenção Clientes"), Glyph::Clients, {8, 268, 153, 25});
 
     connect(btTodos, &QToolButton::clicked, this, ui::guarded([this](bool) { btTodosClick(); }));
     connect(btPendentes, &QToolButton::clicked, this, ui::guarded([this](bool) { btPendentesClick(); }));
     connect(btDia, &QToolButton::clicked, this, ui::guarded([this](bool) { btDiaClick(); }));
     connect(btFim, &QToolButton::clicked, this, ui::guarded([this](bool) { btFimClick(); }));
+    connect(btProdutos, &QToolButton::clicked, this, ui::guarded([this](bool) { btProdutosClick(); }));
+    connect(btClientes, &QToolButton::clicked, this, ui::guarded([this](bool) { btClientesClick(); }));
     connectCommands();
 }
 
@@ -193,3 +191,11 @@ void TfmPrincipal::QueryPedidosCalcFields(db::TDataSet&)
 }
 
 void TfmPrincipal::btFimClick() { close(); }
+
+void TfmPrincipal::btProdutosClick() { fmProdutos->showModal(); }
+
+void TfmPrincipal::btClientesClick()
+{
+    Chamada = QStringLiteral("PRINCIPAL");
+    fmClientes->showModal();
+}

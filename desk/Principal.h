@@ -60,6 +60,8 @@ public:
     void btLiberaClick();
     void btImprimeClick();
     void btEliminaClick();
+    void btProdutosClick();
+    void btClientesClick();
 
     void refreshList(); // close and open again with the text and parameter in force
 

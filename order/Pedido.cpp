@@ -1,6 +1,7 @@
 #include "order/Pedido.h"
 
 #include "data/base.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Glyphs.h"
 #include "platform/ui/Guard.h"
@@ -17,27 +18,8 @@
 
 TfmPedidos* fmPedidos = nullptr;
 
-namespace {
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, QPoint at)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->move(at);
-    l->adjustSize();
-    return l;
-}
-
-ui::TSpeedButton* speedButton(QWidget* parent, const char* name, const QString& caption, ui::Glyph glyph, QRect geometry)
-{
-    auto* b = new ui::TSpeedButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGlyph(ui::drawGlyph(glyph));
-    b->setGeometry(geometry);
-    return b;
-}
-
-}
+using ui::makeLabel;
+using ui::makeSpeedButton;
 
 TfmPedidos::TfmPedidos(QWidget* parent) : ui::TForm(parent)
 {
@@ -59,20 +41,20 @@ void TfmPedidos::buildHeader()
     Panel1 = new ui::TPanel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->dockTo(ui::Align::Top, 129);
-    Label1 = label(Panel1, "Label1", QStringLiteral("Código do Cliente"), {3, 8});
+    Label1 = makeLabel(Panel1, "Label1", QStringLiteral("Código do Cliente"), {3, 8});
     DBEdit1 = new ui::TDBEdit(Panel1, QStringLiteral("DBEdit1"));
     DBEdit1->setGeometry(90, 4, 121, 21);
-    SpeedButton3 = speedButton(Panel1, "SpeedButton3", QString(), ui::Glyph::Search, {214, 3, 23, 22});
+    SpeedButton3 = makeSpeedButton(Panel1, "SpeedButton3", QString(), ui::Glyph::Search, {214, 3, 23, 22});
     SpeedButton3->setRaised(true);
-    SpeedButton4 = speedButton(Panel1, "SpeedButton4", QStringLiteral("&Novo Cliente"), ui::Glyph::NewClient, {238, 3, 91, 22});
+    SpeedButton4 = makeSpeedButton(Panel1, "SpeedButton4", QStringLiteral("&Novo Cliente"), ui::Glyph::NewClient, {238, 3, 91, 22});
     SpeedButton4->setRaised(true);
-    Label2 = label(Panel1, "Label2", QStringLiteral("Nome"), {5, 37});
+    Label2 = makeLabel(Panel1, "Label2", QStringLiteral("Nome"), {5, 37});
     DBLookupComboBox1 = new ui::TDBLookupComboBox(Panel1, QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setGeometry(90, 32, 239, 21);
-    Label4 = label(Panel1, "Label4", QStringLiteral("Telefone"), {8, 64});
+    Label4 = makeLabel(Panel1, "Label4", QStringLiteral("Telefone"), {8, 64});
     DBText1 = new ui::TDBText(Panel1, QStringLiteral("DBText1"));
     DBText1->setGeometry(93, 63, 124, 17);
-    Label3 = label(Panel1, "Label3", QStringLiteral("Valor Pedido"), {254, 101});
+    Label3 = makeLabel(Panel1, "Label3", QStringLiteral("Valor Pedido"), {254, 101});
     Label3->setFont(ui::designFont(QStringLiteral("Arial"), 16, true));
     Label3->adjustSize();
     DBText2 = new ui::TDBText(Panel1, QStringLiteral("DBText2"));
@@ -87,8 +69,8 @@ void TfmPedidos::buildHeader()
     Panel2 = new ui::TPanel(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->dockTo(ui::Align::Bottom, 41);
-    btConfirma = speedButton(Panel2, "btConfirma", QStringLiteral("&Confirma"), ui::Glyph::Confirm, {144, 8, 89, 22});
-    btDesiste = speedButton(Panel2, "btDesiste", QStringLiteral("&Desiste"), ui::Glyph::Cancel, {240, 8, 89, 22});
+    btConfirma = makeSpeedButton(Panel2, "btConfirma", QStringLiteral("&Confirma"), ui::Glyph::Confirm, {144, 8, 89, 22});
+    btDesiste = makeSpeedButton(Panel2, "btDesiste", QStringLiteral("&Desiste"), ui::Glyph::Cancel, {240, 8, 89, 22});
     connect(btConfirma, &QToolButton::clicked, this, ui::guarded([this](bool) { btConfirmaClick(); }));
     connect(btDesiste, &QToolButton::clicked, this, ui::guarded([this](bool) { btDesisteClick(); }));
 }

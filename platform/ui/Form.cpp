@@ -4,10 +4,14 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/FocusReturn.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QPushButton>
+#include <QShortcut>
 #include <stdexcept>
 
 namespace ui {
@@ -106,6 +110,49 @@ void TForm::setVisible(bool visible)
         placeForShowing();
     }
     QWidget::setVisible(visible);
+}
+
+void TForm::setKeyPreview(bool on)
+{
+    if (on == m_keyPreview)
+        return;
+    m_keyPreview = on;
+    on ? qApp->installEventFilter(this) : qApp->removeEventFilter(this);
+}
+
+// A key event climbs from the focused control to its parents; the preview sees it once, at the
+// control it was meant for (the window itself when no control has the focus).
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !isActiveWindow())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+    if (widget != target || widget->window() != this)
+        return false;
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const bool enter = keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter;
+    if (!enter && keyEvent->text().isEmpty())
+        return false;
+    QChar key = enter ? QChar(13) : keyEvent->text().front();
+    guard([&] { formKeyPress(key, keyEvent->modifiers()); });
+    return key.isNull();
+}
+
+// Qt asks the focused control first whether it wants the key for itself (the shortcut
+// override), so a control that claims Enter keeps it.
+void TForm::setDefaultButton(QAbstractButton* button)
+{
+    m_defaultButton = button;
+    if (auto* push = qobject_cast<QPushButton*>(button))
+        push->setDefault(true);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (m_defaultButton && m_defaultButton->isVisible() && m_defaultButton->isEnabled())
+                m_defaultButton->animateClick();
+        });
+    }
 }
 
 QEvent::Type TForm::activateEventType()

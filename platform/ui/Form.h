@@ -1,8 +1,10 @@
 #pragma once
 #include <QEvent>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
+class QAbstractButton;
 class QEventLoop;
 
 namespace ui {
@@ -42,6 +44,13 @@ public:
 
     void setVisible(bool visible) override;
 
+    // Key preview: every character typed anywhere in the window reaches formKeyPress() before
+    // the control that has the focus; clearing the character there swallows it.
+    void setKeyPreview(bool on);
+    // The button that Enter presses wherever the focus is, unless the focused control claims
+    // Enter for itself (a data grid does).
+    void setDefaultButton(QAbstractButton* button);
+
     static QEvent::Type activateEventType();
 
 signals:
@@ -54,8 +63,10 @@ protected:
     // one not modal (see FormActivation); the window's first focus always counts.
     virtual void formActivate() {}
     virtual void formClose() {}    // on every way of closing; an error keeps the window open
+    virtual void formKeyPress(QChar& /*key*/, Qt::KeyboardModifiers /*modifiers*/) {}
 
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -67,6 +78,8 @@ private:
     QPoint m_designedPosition;
     bool m_shownBefore = false;
     QEventLoop* m_modalLoop = nullptr;
+    bool m_keyPreview = false;
+    QPointer<QAbstractButton> m_defaultButton;
 };
 
 }

@@ -55,6 +55,14 @@ void TPanel::setCaption(const QString& caption)
     update();
 }
 
+void TPanel::setVisible(bool visible)
+{
+    QWidget* focus = window()->focusWidget();
+    if (!visible && focus && isAncestorOf(focus))
+        focus->clearFocus();
+    QFrame::setVisible(visible);
+}
+
 void TPanel::updateClientMargins()
 {
     const int margin = (m_borderSingle ? 1 : 0) + (m_outer != Bevel::None ? m_bevelWidth : 0)

@@ -25,6 +25,10 @@ public:
 
     void dockTo(Align align, int extent = 0) { dock(this, align, extent); }
 
+    // Hiding a panel that holds the focus leaves the focus with the window itself, not with the
+    // next control: the control's exit runs, and the window's next Tab starts from the top.
+    void setVisible(bool visible) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 
 using namespace dbcontrols;
 using db::TDataSetState;
@@ -272,34 +273,21 @@ private slots:
         QCOMPARE(desk.cliente()->AsInteger(), storedAfterTab);
     }
 
-    // Turned on, the edit is yellow while it has the focus and the orders are being edited.
-    void highlightWhileEditing_data()
+    // The window's enter and exit handlers run as the focus moves between controls, not when a
+    // message box takes the keyboard for a moment.
+    void enterAndExitHandlers()
     {
-        QTest::addColumn<bool>("on");
-        QTest::addColumn<bool>("typed");
-        QTest::addColumn<bool>("left");
-        QTest::addColumn<bool>("yellow");
-        QTest::newRow("typing") << true << true << false << true;
-        QTest::newRow("focused, browsing") << true << false << false << false;
-        QTest::newRow("typed, then left") << true << true << true << false;
-        QTest::newRow("turned off") << false << true << false << false;
-    }
-    void highlightWhileEditing()
-    {
-        QFETCH(bool, on);
-        QFETCH(bool, typed);
-        QFETCH(bool, left);
-        QFETCH(bool, yellow);
         Desk desk;
-        const QColor normal = desk.edit->palette().color(QPalette::Base);
-        desk.edit->setHighlightWhileEditing(on);
+        QStringList seen;
+        desk.edit->OnEnter = [&](ui::TDBEdit* sender) { seen << "enter " + sender->objectName(); };
+        desk.edit->OnExit = [&](ui::TDBEdit* sender) { seen << "exit " + sender->objectName(); };
         QVERIFY(desk.focusEdit());
-        if (typed)
-            desk.type(QStringLiteral("1"));
-        if (left)
-            desk.leave(false);
-
-        QCOMPARE(desk.edit->palette().color(QPalette::Base), yellow ? QColor(Qt::yellow) : normal);
+        vqtest::answerMessageBox(QMessageBox::Ok);
+        QMessageBox::information(desk.edit, QStringLiteral("t"), QStringLiteral("x"));
+        desk.window.activateWindow();
+        QVERIFY(vqtest::waitUntil([&] { return desk.edit->hasFocus(); }, 2000));
+        desk.leave(false);
+        QCOMPARE(seen, QStringList({"enter " + desk.edit->objectName(), "exit " + desk.edit->objectName()}));
     }
 };
 

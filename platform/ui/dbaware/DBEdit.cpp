@@ -55,7 +55,8 @@ QString allowedCharacters(db::TFieldType type)
 }
 
 // Focus that moves within the window, as opposed to the window losing the keyboard to a
-// message box, a popup or another program, after which the focus comes back to the edit.
+// message box, a popup or another program, after which the focus comes back to the edit: only
+// the former leaves the edit, and the focus coming back does not enter it again.
 bool movesToAnotherControl(Qt::FocusReason reason)
 {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
@@ -85,10 +86,11 @@ void TDBEdit::setDataField(const QString& fieldName)
     showField();
 }
 
-void TDBEdit::setHighlightWhileEditing(bool on)
+void TDBEdit::setColor(const QColor& color)
 {
-    m_highlightWhileEditing = on;
-    updateHighlight();
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, color);
+    setPalette(colours);
 }
 
 void TDBEdit::dataEvent(const db::DataEvent& event)
@@ -104,7 +106,6 @@ void TDBEdit::dataEvent(const db::DataEvent& event)
             fitToField();
         showField();
     }
-    updateHighlight();
 }
 
 void TDBEdit::fitToField()
@@ -156,7 +157,6 @@ void TDBEdit::startTyping()
         throw;
     }
     m_startingEdit = false;
-    updateHighlight();
 }
 
 void TDBEdit::commit()
@@ -202,16 +202,21 @@ bool TDBEdit::focusNextPrevChild(bool next)
 void TDBEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    updateHighlight();
+    guard([&] {
+        if (!std::exchange(m_entered, true) && OnEnter)
+            OnEnter(this);
+    });
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent* event)
 {
     guard([&] {
         QLineEdit::focusOutEvent(event);
-        updateHighlight();
         if (!movesToAnotherControl(event->reason()))
             return;
+        m_entered = false;
+        if (OnExit)
+            OnExit(this);
         try {
             commit();
         } catch (...) {
@@ -221,20 +226,6 @@ void TDBEdit::focusOutEvent(QFocusEvent* event)
             throw;
         }
     });
-}
-
-void TDBEdit::updateHighlight()
-{
-    // The window's focus stays on the edit while a message box has the keyboard.
-    const bool highlighted = m_highlightWhileEditing && window()->focusWidget() == this && m_link.editing();
-    if (highlighted == m_highlighted)
-        return;
-    m_highlighted = highlighted;
-    QPalette colours = palette();
-    if (highlighted)
-        m_normalBase = colours.color(QPalette::Base);
-    colours.setColor(QPalette::Base, highlighted ? QColor(Qt::yellow) : m_normalBase);
-    setPalette(colours);
 }
 
 }

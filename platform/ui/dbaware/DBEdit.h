@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QLineEdit>
+#include <functional>
 
 namespace ui {
 
@@ -31,9 +32,12 @@ public:
 
     void commit(); // writes the typed text, if any, into the field
 
-    // Yellow while it has the focus and its dataset is being edited, as the registers show
-    // the edit being edited. Off unless set.
-    void setHighlightWhileEditing(bool on);
+    // The window's handlers for the focus entering and leaving the edit; a message box or
+    // another window taking the keyboard for a while neither leaves nor enters it. Errors
+    // reach the error box.
+    std::function<void(TDBEdit* sender)> OnEnter;
+    std::function<void(TDBEdit* sender)> OnExit;
+    void setColor(const QColor& color); // the background behind the text
 
 protected:
     bool event(QEvent* event) override;
@@ -47,7 +51,6 @@ private:
     void showField();
     void fitToField();
     void startTyping();
-    void updateHighlight();
 
     DBFieldLink m_link;
     QString m_allowed; // the characters the field's type can hold; empty for any
@@ -55,9 +58,7 @@ private:
     bool m_typing = false;
     bool m_textEdited = false; // the operator changed the text during the current event
     bool m_startingEdit = false;
-    bool m_highlightWhileEditing = false;
-    bool m_highlighted = false;
-    QColor m_normalBase;
+    bool m_entered = false; // the edit is the window's focused control
 };
 
 }

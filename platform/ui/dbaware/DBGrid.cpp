@@ -62,7 +62,13 @@ db::TDataSource* TDBGrid::DataSource() const { return m_model->dataSource(); }
 TDBGrid::TColumn& TDBGrid::addColumn(const QString& fieldName, const QString& title, int width, QColor color,
                                      QColor titleColor)
 {
-    TColumn& column = m_model->addColumn({fieldName, title, width, color, titleColor});
+    TColumn added;
+    added.FieldName = fieldName;
+    added.Title = title;
+    added.Width = width;
+    added.Color = color;
+    added.TitleColor = titleColor;
+    TColumn& column = m_model->addColumn(added);
     const int at = m_model->columnCount() - 1;
     m_defaultWidth.push_back(width < 0);
     if (width >= 0)

@@ -44,11 +44,13 @@ void TDBGridTitles::paintSection(QPainter* painter, const QRect& rect, int logic
     const TDBGridColumn& column = m_model->column(logicalIndex);
     painter->save();
     drawFixedCell(painter, rect, column.TitleColor.isValid() ? column.TitleColor : m_grid->fixedColor());
-    painter->setFont(font());
-    painter->setPen(palette().color(QPalette::ButtonText));
+    QFont titleFont = font();
+    titleFont.setBold(titleFont.bold() || column.TitleBold);
+    painter->setFont(titleFont);
+    painter->setPen(column.TitleFontColor.isValid() ? column.TitleFontColor : palette().color(QPalette::ButtonText));
     const QRect text = rect.adjusted(3, 0, -3, 0);
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                      fontMetrics().elidedText(column.Title, Qt::ElideRight, text.width()));
+    painter->drawText(text, (column.TitleAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                      QFontMetrics(titleFont).elidedText(column.Title, Qt::ElideRight, text.width()));
     painter->restore();
 }
 

@@ -18,6 +18,10 @@ struct TDBGridColumn {
     QColor Color;
     QColor TitleColor;
     bool ReadOnly = false;
+    // The title's text: the grid's title font and text colour unless set.
+    QColor TitleFontColor;
+    bool TitleBold = false;
+    Qt::Alignment TitleAlignment = Qt::AlignLeft;
 };
 
 // What the indicator column shows beside the current row.

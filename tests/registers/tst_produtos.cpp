@@ -1,0 +1,227 @@
+// The product register as the operator works it: the two layouts, Enter moving on, codes drawn,
+// each change inside a transaction of its own.
+#include "platform/ui/Panel.h"
+#include "platform/ui/SpeedButton.h"
+#include "platform/ui/dbaware/DBText.h"
+#include "platform/ui/dbaware/DBEdit.h"
+#include "tests/support/Modal.h"
+#include "tests/support/Operator.h"
+#include "tests/support/Program.h"
+#include "tests/support/Shop.h"
+#include "tests/support/UiTestMain.h"
+
+#include <QtTest>
+
+using namespace vqtest;
+
+namespace {
+
+void catalogue(db::Connection& c)
+{
+    c.exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão', 2.5), (2, 'Queijo', 10), (3, 'Leite', 4)");
+    c.exec("INSERT INTO informativo (Cliente, Produto, Pedido) VALUES (0, 3, 1)");
+    c.exec("INSERT INTO pedidos (Numero, Cliente) VALUES (1, 0)");
+    c.exec("INSERT INTO itens (Numero, Produto, Quantidade) VALUES (1, 2, 1)"); // Queijo is in use
+}
+
+QString texto(const QString& sql)
+{
+    auto s = Dados->BancodeDados->connection().prepare(sql);
+    s->step();
+    const QString v = s->value(0, db::ColumnType::Text).toString();
+    s->reset();
+    return v;
+}
+
+// Opens the register from the main window, by mouse as its button has no accelerator, and runs
+// the operator's steps in it; the register is closed afterwards if the steps left it open.
+void inRegister(const std::function<void()>& steps)
+{
+    answerNextModal([steps](QWidget* w) {
+        QCOMPARE(w, static_cast<QWidget*>(fmProdutos));
+        steps();
+        if (fmProdutos->isVisible())
+            alt('s');
+    });
+    click(fmPrincipal->btProdutos);
+    QVERIFY(waitUntil([] { return !fmProdutos->isVisible(); }));
+}
+
+bool editing() { return fmProdutos->PainelDados->isVisible() && !fmProdutos->PainelControle->isVisible(); }
+bool browsing() { return !fmProdutos->PainelDados->isVisible() && fmProdutos->PainelControle->isVisible(); }
+QWidget* grid() { return fmProdutos->DBGrid1; }
+
+}
+
+class TstProdutos : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { QVERIFY(takeModalLeftovers().isEmpty()); }
+
+    // "&Inclui" then "&Desiste" adds nothing and uses the code up; the next product, typed with
+    // Enter between the fields, gets the following code. The edit being edited is yellow.
+    void addByKeyboard()
+    {
+        Program program(catalogue);
+        program.showMain();
+        inRegister([] {
+            QVERIFY(browsing());
+            QCOMPARE(focused(), grid());
+            alt('i');
+            QVERIFY(editing());
+            QCOMPARE(focused(), static_cast<QWidget*>(fmProdutos->DBEdit1));
+            QCOMPARE(fmProdutos->DBEdit1->palette().color(QPalette::Base), QColor(Qt::yellow));
+            QCOMPARE(fmProdutos->DBText1->text(), QString("4"));
+            type("Manteiga");
+            alt('d');
+            QVERIFY(browsing());
+            QCOMPARE(fmProdutos->DBEdit1->palette().color(QPalette::Base), QColor(Qt::white));
+            QCOMPARE(number("SELECT COUNT(*) FROM produtos"), 3.0);
+            QVERIFY(!Dados->BancodeDados->InTransaction());
+
+            alt('i');
+            type("Manteiga");
+            key(Qt::Key_Return);
+            QCOMPARE(focused(), static_cast<QWidget*>(fmProdutos->DBEdit2));
+            QCOMPARE(fmProdutos->DBEdit1->palette().color(QPalette::Base), QColor(Qt::white));
+            type("7,25");
+            key(Qt::Key_Return);
+            QCOMPARE(focused(), grid());
+            key(Qt::Key_Return);
+            QCOMPARE(focused(), static_cast<QWidget*>(fmProdutos->DBEdit1));
+            alt('c');
+            QVERIFY(browsing());
+        });
+        QVERIFY(!Dados->BancodeDados->InTransaction());
+        QCOMPARE(texto("SELECT Descricao FROM produtos WHERE Codigo = 5"), QString("Manteiga"));
+        QCOMPARE(number("SELECT Preco_Unit FROM produtos WHERE Codigo = 5"), 7.25);
+        QCOMPARE(number("SELECT Produto FROM informativo"), 5.0);
+        QCOMPARE(Program::column(fmProdutos->DBGrid1, QString::fromUtf8("Preço Unitário")).last(), QString::fromUtf8("R$\u00a07,25"));
+    }
+
+    // "&Altera" changes the row selected in the grid, and nothing else.
+    void alterTheSelectedRow()
+    {
+        Program program(catalogue);
+        program.showMain();
+        inRegister([] {
+            key(Qt::Key_Down);
+            alt('a');
+            QVERIFY(editing());
+            QCOMPARE(fmProdutos->DBEdit1->text(), QString("Queijo"));
+            fmProdutos->DBEdit1->selectAll();
+            type("Queijo Minas");
+            alt('c');
+        });
+        QCOMPARE(texto("SELECT Descricao FROM produtos WHERE Codigo = 2"), QString("Queijo Minas"));
+        QCOMPARE(texto("SELECT group_concat(Descricao) FROM produtos WHERE Codigo <> 2"), QString::fromUtf8("Pão,Leite"));
+        QCOMPARE(number("SELECT Produto FROM informativo"), 3.0);
+    }
+
+    // Hiding the data panel leaves the focus with the window; Enter then goes to the grid. The
+    // hidden panel's accelerators do nothing.
+    void hiddenPanels()
+    {
+        Program program(catalogue);
+        program.showMain();
+        inRegister([] {
+            alt('c');
+            alt('d');
+            QVERIFY(browsing());
+            QVERIFY(!Dados->BancodeDados->InTransaction());
+            alt('i');
+            alt('i'); // the command panel is hidden: no second code
+            alt('a');
+            QCOMPARE(number("SELECT Produto FROM informativo"), 4.0);
+            QCOMPARE(Dados->tbProdutos->State(), db::TDataSetState::dsInsert);
+            alt('d');
+            QCOMPARE(QApplication::focusWidget(), nullptr);
+            QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(fmProdutos));
+            key(Qt::Key_Return);
+            QCOMPARE(focused(), grid());
+            key(Qt::Key_Return); // the data panel is hidden: the grid keeps the focus
+            QCOMPARE(focused(), grid());
+        });
+    }
+
+    // Moving in the grid stores the pending product; "&Confirma" then commits it and goes back
+    // to the browsing layout.
+    void confirmAfterTheGridStoredTheRow()
+    {
+        Program program(catalogue);
+        program.showMain();
+        inRegister([] {
+            alt('i');
+            type("Manteiga");
+            click(grid());
+            key(Qt::Key_Up);
+            QCOMPARE(Dados->tbProdutos->State(), db::TDataSetState::dsBrowse);
+            alt('c');
+            QVERIFY(browsing());
+        });
+        QVERIFY(!Dados->BancodeDados->InTransaction());
+        QCOMPARE(texto("SELECT Descricao FROM produtos WHERE Codigo = 4"), QString("Manteiga"));
+    }
+
+    // With no product "&Altera" has nothing to change; closing while editing gives the edit up
+    // and the next showing is in the browsing layout.
+    void alterOnEmptyTableAndCloseBox()
+    {
+        Program program;
+        program.showMain();
+        inRegister([] {
+            alt('a');
+            QVERIFY(browsing());
+            QVERIFY(!Dados->BancodeDados->InTransaction());
+            alt('i');
+            type("Manteiga");
+            fmProdutos->close();
+        });
+        QVERIFY(!Dados->BancodeDados->InTransaction());
+        QCOMPARE(number("SELECT COUNT(*) FROM produtos"), 0.0);
+        inRegister([] {
+            QVERIFY(browsing());
+            QCOMPARE(Dados->tbProdutos->State(), db::TDataSetState::dsBrowse);
+        });
+    }
+
+    void eliminate_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("unused, yes") << 0 << QMessageBox::Yes << "Queijo,Leite" << QString();
+        QTest::newRow("unused, no") << 0 << QMessageBox::No << QString::fromUtf8("Pão,Queijo,Leite") << QString();
+        QTest::newRow("in use") << 1 << QMessageBox::Yes << QString::fromUtf8("Pão,Queijo,Leite")
+                                << QString::fromUtf8("O produto 2 não pode ser excluído: há itens de pedidos com ele.");
+    }
+    void eliminate()
+    {
+        QFETCH(int, row);
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(QString, left);
+        QFETCH(QString, refusal);
+        Program program(catalogue);
+        program.showMain();
+        std::shared_ptr<const SeenModal> question, error;
+        inRegister([&] {
+            for (int i = 0; i < row; ++i)
+                key(Qt::Key_Down);
+            question = answerMessageBox(answer);
+            if (!refusal.isEmpty())
+                error = answerMessageBox(QMessageBox::Ok);
+            alt('e');
+            QTest::qWait(100);
+        });
+        QCOMPARE(question->title, QString::fromUtf8("Exclusão de Produtos"));
+        QCOMPARE(question->text, QString::fromUtf8("Deseja Excluir o Produto Código [%1]").arg(row + 1));
+        if (error)
+            QCOMPARE(error->text, refusal);
+        QCOMPARE(texto("SELECT group_concat(Descricao) FROM (SELECT Descricao FROM produtos ORDER BY Codigo)"), left);
+        QVERIFY(!Dados->BancodeDados->InTransaction());
+    }
+};
+
+VQ_UI_TEST_MAIN(TstProdutos)
+#include "tst_produtos.moc"
