@@ -33,14 +33,13 @@ TFmBuscaCli::TFmBuscaCli(QWidget* parent) : ui::TForm(parent)
     setPosition(Position::MainFormCenter);
     setClientSize(509, 342);
 
+    // Built in tab order, the grid first: the focus chain follows the order of creation.
+    buildGrid();
     PnTitulo = ui::makePanel(this, "PnTitulo", ui::Align::Top, 41);
     PnTitulo->setCaption(QStringLiteral("Busca Dinâmica a Clientes"));
     PnTitulo->setFont(ui::designFont(QStringLiteral("Arial Black"), 27));
-    layout()->setContentsMargins(3, 3, 3, 3);
     buildEntry();
-    buildGrid();
-    setTabOrder(DBGrid1, Edit1);
-    setTabOrder(Edit1, BitBtn1);
+    layout()->setContentsMargins(3, 3, 3, 3);
     setDefaultButton(BitBtn1);
 }
 

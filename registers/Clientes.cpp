@@ -63,6 +63,14 @@ void TfmClientes::buildData()
     Panel2 = ui::makePanel(this, "Panel2", ui::Align::Client);
     Panel2->setBevelInner(ui::TPanel::Bevel::Lowered);
     Panel2->setBevelWidth(2);
+    // Built in tab order, the grid first: the focus chain follows the order of creation.
+    DBGrid1 = new ui::TDBGrid(Panel2, QStringLiteral("DBGrid1"));
+    ui::dock(DBGrid1, ui::Align::Client);
+    DBGrid1->setReadOnly(true);
+    DBGrid1->addColumn("Codigo", QStringLiteral("Codigo"), 50);
+    DBGrid1->addColumn("Nome", QStringLiteral("Nome"), 200);
+    DBGrid1->addColumn("Endereco", QStringLiteral("Endereco"), 200);
+    DBGrid1->addColumn("Telefone", QStringLiteral("Telefone"));
     PainelDados = ui::makePanel(Panel2, "PainelDados", ui::Align::Top, 141);
     PainelDados->setBevelInner(ui::TPanel::Bevel::Lowered);
     PainelDados->hide();
@@ -87,16 +95,6 @@ void TfmClientes::buildData()
     connect(btConfirma, &QToolButton::clicked, this, ui::guarded([this](bool) { btConfirmaClick(); }));
     connect(btDesiste, &QToolButton::clicked, this, ui::guarded([this](bool) { btDesisteClick(); }));
 
-    DBGrid1 = new ui::TDBGrid(Panel2, QStringLiteral("DBGrid1"));
-    ui::dock(DBGrid1, ui::Align::Client);
-    DBGrid1->setReadOnly(true);
-    DBGrid1->addColumn("Codigo", QStringLiteral("Codigo"), 50);
-    DBGrid1->addColumn("Nome", QStringLiteral("Nome"), 200);
-    DBGrid1->addColumn("Endereco", QStringLiteral("Endereco"), 200);
-    DBGrid1->addColumn("Telefone", QStringLiteral("Telefone"));
-    setTabOrder(DBGrid1, DBEdit1);
-    setTabOrder(DBEdit1, DBEdit3);
-    setTabOrder(DBEdit3, DBEdit2);
 }
 
 void TfmClientes::bind()

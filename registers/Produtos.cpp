@@ -53,6 +53,13 @@ void TfmProdutos::buildData()
     Panel2 = ui::makePanel(this, "Panel2", ui::Align::Client);
     Panel2->setBevelInner(ui::TPanel::Bevel::Lowered);
     Panel2->setBevelWidth(2);
+    // Built in tab order, the grid first: the focus chain follows the order of creation.
+    DBGrid1 = new ui::TDBGrid(Panel2, QStringLiteral("DBGrid1"));
+    ui::dock(DBGrid1, ui::Align::Client);
+    DBGrid1->setReadOnly(true);
+    DBGrid1->addColumn("Codigo", QStringLiteral("Codigo"), 83);
+    DBGrid1->addColumn("Descricao", QStringLiteral("Descrição"), 215);
+    DBGrid1->addColumn("Preco_Unit", QStringLiteral("Preço Unitário"), 100);
     PainelDados = ui::makePanel(Panel2, "PainelDados", ui::Align::Top, 109);
     PainelDados->setBevelInner(ui::TPanel::Bevel::Lowered);
     PainelDados->hide();
@@ -72,14 +79,6 @@ void TfmProdutos::buildData()
     connect(btConfirma, &QToolButton::clicked, this, ui::guarded([this](bool) { btConfirmaClick(); }));
     connect(btDesiste, &QToolButton::clicked, this, ui::guarded([this](bool) { btDesisteClick(); }));
 
-    DBGrid1 = new ui::TDBGrid(Panel2, QStringLiteral("DBGrid1"));
-    ui::dock(DBGrid1, ui::Align::Client);
-    DBGrid1->setReadOnly(true);
-    DBGrid1->addColumn("Codigo", QStringLiteral("Codigo"), 83);
-    DBGrid1->addColumn("Descricao", QStringLiteral("Descrição"), 215);
-    DBGrid1->addColumn("Preco_Unit", QStringLiteral("Preço Unitário"), 100);
-    setTabOrder(DBGrid1, DBEdit1);
-    setTabOrder(DBEdit1, DBEdit2);
 }
 
 // The data module is built after this window: the controls bind to it at the first showing.

@@ -9,6 +9,7 @@
 #include "tests/support/Program.h"
 #include "tests/support/Shop.h"
 #include "tests/support/UiTestMain.h"
+#include "tests/registers/Texts.h"
 
 #include <QtTest>
 
@@ -22,15 +23,6 @@ void catalogue(db::Connection& c)
     c.exec("INSERT INTO informativo (Cliente, Produto, Pedido) VALUES (0, 3, 1)");
     c.exec("INSERT INTO pedidos (Numero, Cliente) VALUES (1, 0)");
     c.exec("INSERT INTO itens (Numero, Produto, Quantidade) VALUES (1, 2, 1)"); // Queijo is in use
-}
-
-QString texto(const QString& sql)
-{
-    auto s = Dados->BancodeDados->connection().prepare(sql);
-    s->step();
-    const QString v = s->value(0, db::ColumnType::Text).toString();
-    s->reset();
-    return v;
 }
 
 // Opens the register from the main window, by mouse as its button has no accelerator, and runs
@@ -89,11 +81,15 @@ private slots:
             QCOMPARE(focused(), grid());
             key(Qt::Key_Return);
             QCOMPARE(focused(), static_cast<QWidget*>(fmProdutos->DBEdit1));
+            key(Qt::Key_Return, Qt::ShiftModifier); // backwards, past the grid's end
+            QCOMPARE(focused(), grid());
+            key(Qt::Key_Return, Qt::ShiftModifier);
+            QCOMPARE(focused(), static_cast<QWidget*>(fmProdutos->DBEdit2));
             alt('c');
             QVERIFY(browsing());
         });
         QVERIFY(!Dados->BancodeDados->InTransaction());
-        QCOMPARE(texto("SELECT Descricao FROM produtos WHERE Codigo = 5"), QString("Manteiga"));
+        QCOMPARE(text("SELECT Descricao FROM produtos WHERE Codigo = 5"), QString("Manteiga"));
         QCOMPARE(number("SELECT Preco_Unit FROM produtos WHERE Codigo = 5"), 7.25);
         QCOMPARE(number("SELECT Produto FROM informativo"), 5.0);
         QCOMPARE(Program::column(fmProdutos->DBGrid1, QString::fromUtf8("Preço Unitário")).last(), QString::fromUtf8("R$\u00a07,25"));
@@ -113,8 +109,8 @@ private slots:
             type("Queijo Minas");
             alt('c');
         });
-        QCOMPARE(texto("SELECT Descricao FROM produtos WHERE Codigo = 2"), QString("Queijo Minas"));
-        QCOMPARE(texto("SELECT group_concat(Descricao) FROM produtos WHERE Codigo <> 2"), QString::fromUtf8("Pão,Leite"));
+        QCOMPARE(text("SELECT Descricao FROM produtos WHERE Codigo = 2"), QString("Queijo Minas"));
+        QCOMPARE(text("SELECT group_concat(Descricao) FROM produtos WHERE Codigo <> 2"), QString::fromUtf8("Pão,Leite"));
         QCOMPARE(number("SELECT Produto FROM informativo"), 3.0);
     }
 
@@ -160,7 +156,7 @@ private slots:
             QVERIFY(browsing());
         });
         QVERIFY(!Dados->BancodeDados->InTransaction());
-        QCOMPARE(texto("SELECT Descricao FROM produtos WHERE Codigo = 4"), QString("Manteiga"));
+        QCOMPARE(text("SELECT Descricao FROM produtos WHERE Codigo = 4"), QString("Manteiga"));
     }
 
     // With no product "&Altera" has nothing to change; closing while editing gives the edit up
@@ -218,7 +214,7 @@ private slots:
         QCOMPARE(question->text, QString::fromUtf8("Deseja Excluir o Produto Código [%1]").arg(row + 1));
         if (error)
             QCOMPARE(error->text, refusal);
-        QCOMPARE(texto("SELECT group_concat(Descricao) FROM (SELECT Descricao FROM produtos ORDER BY Codigo)"), left);
+        QCOMPARE(text("SELECT group_concat(Descricao) FROM (SELECT Descricao FROM produtos ORDER BY Codigo)"), left);
         QVERIFY(!Dados->BancodeDados->InTransaction());
     }
 };
