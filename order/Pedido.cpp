@@ -1,5 +1,6 @@
 #include "order/Pedido.h"
 
+#include "app/Global.h"
 #include "data/base.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Fonts.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/dbaware/DBGrid.h"
 #include "platform/ui/dbaware/DBLookupComboBox.h"
 #include "platform/ui/dbaware/DBText.h"
+#include "registers/BuscaCliente.h"
+#include "registers/Clientes.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -48,6 +51,8 @@ void TfmPedidos::buildHeader()
     SpeedButton3->setRaised(true);
     SpeedButton4 = makeSpeedButton(Panel1, "SpeedButton4", QStringLiteral("&Novo Cliente"), ui::Glyph::NewClient, {238, 3, 91, 22});
     SpeedButton4->setRaised(true);
+    connect(SpeedButton3, &QToolButton::clicked, this, ui::guarded([this](bool) { SpeedButton3Click(); }));
+    connect(SpeedButton4, &QToolButton::clicked, this, ui::guarded([this](bool) { SpeedButton4Click(); }));
     Label2 = makeLabel(Panel1, "Label2", QStringLiteral("Nome"), {5, 37});
     DBLookupComboBox1 = new ui::TDBLookupComboBox(Panel1, QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setGeometry(90, 32, 239, 21);
@@ -130,6 +135,29 @@ void TfmPedidos::Panel1Exit()
 {
     Dados->tbPedidos->Edit();
     Dados->tbPedidos->Post();
+    DBGrid1->setFocus();
+}
+
+// The client the search left the clients table on is taken, whatever the operator did there.
+void TfmPedidos::SpeedButton3Click()
+{
+    Dados->tbClientes->setIndexName(QStringLiteral("idxTelefone"));
+    FmBuscaCli->showModal();
+    Dados->tbPedidos->Edit();
+    Dados->tbPedidosCliente->setAsInteger(Dados->tbClientesCodigo->AsInteger());
+    Dados->tbClientes->setIndexName(QString());
+}
+
+// The new client is still pending in the clients table; the order's lookup of its code stores
+// it, inside the order's transaction, so that it goes with the order if the order is given up.
+void TfmPedidos::SpeedButton4Click()
+{
+    Chamada = QStringLiteral("PEDIDOS");
+    fmClientes->showModal();
+    if (Chamada != QLatin1String("CONFIRMOU"))
+        return;
+    Dados->tbPedidos->Edit();
+    Dados->tbPedidosCliente->setAsInteger(Dados->tbClientesCodigo->AsInteger());
     DBGrid1->setFocus();
 }
 

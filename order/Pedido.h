@@ -37,6 +37,8 @@ public:
     ui::TDBGrid* DBGrid1;
 
     void Panel1Exit();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
     void btConfirmaClick();
     void btDesisteClick();
 
