@@ -2,6 +2,7 @@
 
 #include "platform/ui/Guard.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QValidator>
 
@@ -29,6 +30,13 @@ void TEdit::setUpperCase(bool on)
     setValidator(on ? new UpperCase(this) : nullptr);
     if (on)
         setText(text().toUpper());
+}
+
+void TEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (event->reason() != Qt::MouseFocusReason)
+        selectAll();
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event)

@@ -4,7 +4,8 @@
 
 namespace ui {
 
-// A single-line edit of the window's own, bound to no data.
+// A single-line edit of the window's own, bound to no data. Its whole text is selected when the
+// focus comes to it other than by a click, so that typing replaces the text left from before.
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -19,6 +20,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 };
 
 }

@@ -100,7 +100,7 @@ private slots:
 
     // At the first showing the focus is in the grid, where Enter does not close the window; Esc
     // does nothing. Enter in the edit presses "&Fechar"; the next showing has the text typed
-    // before, and the focus in the edit again.
+    // before, selected, and the focus in the edit again.
     void closingAndShowingAgain()
     {
         Program program(clients);
@@ -124,6 +124,9 @@ private slots:
             QCOMPARE(focused(), static_cast<QWidget*>(FmBuscaCli->Edit1));
             QCOMPARE(FmBuscaCli->Edit1->text(), QString("333"));
             QCOMPARE(current(), QString("Ana")); // not searched again until it changes
+            type("5"); // the text from before is selected: typing replaces it
+            QCOMPARE(FmBuscaCli->Edit1->text(), QString("5"));
+            QCOMPARE(current(), QString("Ana"));
             alt('f');
             QVERIFY(waitUntil([] { return !FmBuscaCli->isVisible(); }));
         });
