@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -30,6 +31,14 @@ public:
 
     bool FindKey(const QVariantList& values);     // exact, on the current index
     void FindNearest(const QVariantList& values); // first row at or after, else the last
+
+    // Without moving the table, in its current order and range: the first row whose `field`
+    // begins with `prefix` ignoring case, accented letters included; a row's position; every
+    // row's values of `fields`, handed to `each` in turn.
+    bool FindPrefix(const TField& field, const QString& prefix, Row& found);
+    int PositionOf(const Row& row);
+    void ReadColumns(const std::vector<const TField*>& fields,
+                     const std::function<void(const std::vector<QVariant>&)>& each);
 
     std::unique_ptr<LookupPlan> prepareLookup(const QString& keyField, const QStringList& resultFields,
                                               bool forSnapshot) override;
