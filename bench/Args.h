@@ -6,20 +6,23 @@
 
 namespace bench {
 
-// The two sample databases every benchmark is given, as absolute paths (the alias file takes
-// a relative path from its own folder).
+// The sample databases every benchmark is given, as absolute paths (the alias file takes a
+// relative path from its own folder).
 struct Databases {
-    QString big;   // 1,000,000 orders
-    QString small; // 1,000 orders
+    QString big;   // 1,000,000 orders of every state, 100,000 clients, 1,000 products
+    QString small; // 1,000 orders, 100 clients, 1,000 products
+    QString shop;  // a shop's years: 1,000,000 orders all released but the last 100, 100,000 clients, 10,000 products
 
     Databases(int argc, char** argv)
     {
-        if (argc < 3) {
-            std::fprintf(stderr, "usage: %s <database of 1,000,000 orders> <database of 1,000 orders>\n", argv[0]);
+        if (argc < 4) {
+            std::fprintf(stderr, "usage: %s <database of 1,000,000 orders> <database of 1,000 orders> <shop database>\n",
+                         argv[0]);
             std::exit(2);
         }
         big = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
         small = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+        shop = QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath();
     }
 };
 

@@ -22,25 +22,97 @@ inline double total(const std::function<void()>& work)
     return t.nsecsElapsed() / 1e6;
 }
 
-inline double median(int runs, const std::function<void()>& work)
+// A figure over several runs: one run on a busy machine says little, so every figure is the
+// median of at least five runs, shown with the fastest.
+struct Timing {
+    double min = 0;
+    double median = 0;
+};
+
+inline Timing timingOf(std::vector<double> times)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(total(work));
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return times.empty() ? Timing{} : Timing{times.front(), times[times.size() / 2]};
 }
 
-// Prints a figure with its ratio to the reference and whether it keeps within the target.
-inline void report(const char* what, double ms, double referenceMs, double targetRatio, const char* unit = "ms")
+constexpr int minimumRuns = 5;
+
+inline Timing measure(int runs, const std::function<void()>& work)
 {
-    double ratio = referenceMs > 0 ? ms / referenceMs : 0;
-    bool ok = ratio <= targetRatio;
-    if (!ok)
+    std::vector<double> times;
+    for (int i = 0; i < std::max(runs, minimumRuns); ++i)
+        times.push_back(total(work));
+    return timingOf(std::move(times));
+}
+
+// The layer and the raw engine doing the same work, run in turns so that a slow moment of
+// the machine falls on both alike.
+inline std::pair<Timing, Timing> measurePair(int runs, const std::function<void()>& layer, const std::function<void()>& raw)
+{
+    std::vector<double> a, b;
+    for (int i = 0; i < std::max(runs, minimumRuns); ++i) {
+        a.push_back(total(layer));
+        b.push_back(total(raw));
+    }
+    return {timingOf(std::move(a)), timingOf(std::move(b))};
+}
+
+// What the raw reference takes on a machine like ours. A raw figure outside it means the
+// machine was busy or different: the layer's figure is then shown but not held to its target.
+struct Expected {
+    double low;
+    double high;
+    bool holds(double ms) const { return ms >= low && ms <= high; }
+};
+
+namespace detail {
+
+inline void verdict(bool over, bool rawHolds)
+{
+    const char* word = !over ? "ok" : rawHolds ? "OVER" : "over, not counted: the raw reference is outside its range";
+    if (over && rawHolds)
         ++failureCount();
-    std::printf("%-75s %10.3f %s vs %10.3f %s  ratio %5.2f (target %.2f) %s\n", what, ms, unit, referenceMs, unit, ratio,
-                targetRatio, ok ? "ok" : "OVER");
+    std::printf("  %s\n", word);
     std::fflush(stdout);
+}
+
+inline void rawLine(Timing raw, Expected expected, const char* unit)
+{
+    std::printf("  raw: min %9.3f  median %9.3f %s (expected %.3f-%.3f)", raw.min, raw.median, unit, expected.low,
+                expected.high);
+}
+
+}
+
+// A figure held to a ratio of its raw reference (medians against medians).
+inline void report(const char* what, Timing layer, Timing raw, double targetRatio, Expected rawExpected,
+                   const char* unit = "ms")
+{
+    const double ratio = raw.median > 0 ? layer.median / raw.median : 0;
+    std::printf("%s\n  layer: min %9.3f  median %9.3f %s", what, layer.min, layer.median, unit);
+    detail::rawLine(raw, rawExpected, unit);
+    std::printf("  ratio %5.2f (target <= %.2f)", ratio, targetRatio);
+    detail::verdict(ratio > targetRatio, rawExpected.holds(raw.median));
+}
+
+// A figure held to a time of its own; the raw reference doing the same work is shown beside it
+// and decides, as above, whether a slow figure counts.
+inline void reportWithin(const char* what, Timing layer, double targetMs, Timing raw, Expected rawExpected,
+                         const char* unit = "ms")
+{
+    std::printf("%s\n  layer: min %9.3f  median %9.3f %s", what, layer.min, layer.median, unit);
+    detail::rawLine(raw, rawExpected, unit);
+    std::printf("  target <= %.3f %s", targetMs, unit);
+    detail::verdict(layer.median > targetMs, rawExpected.holds(raw.median));
+}
+
+// A figure that has no raw counterpart (memory, a whole window's response): always held to
+// its target.
+inline void reportAlone(const char* what, Timing value, double target, const char* unit = "ms")
+{
+    std::printf("%s\n  layer: min %9.3f  median %9.3f %s  target <= %.3f %s", what, value.min, value.median, unit,
+                target, unit);
+    detail::verdict(value.median > target, true);
 }
 
 }

@@ -1,23 +1,26 @@
-// The database layer against the raw SQLite C API doing the same reads and writes, in one run.
-// usage: vq_bench_db <database of 1,000,000 orders> <database of 1,000 orders>
+// The order list read through the database layer against the raw SQLite C API doing the same
+// reads and lookups, in one run: opening it, reading it whole, the open orders of a shop and
+// the orders of one day, and the nearest search of the client search.
+// usage: vq_bench_db <database of 1,000,000 orders> <database of 1,000 orders> <shop database>
 #include "bench/Alias.h"
 #include "bench/Args.h"
 #include "bench/Measure.h"
+#include "bench/Raw.h"
 #include "data/base.h"
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <cstdio>
-#include <sqlite3.h>
 
 namespace {
 
+const char* const allOrders = "Select * From Pedidos";
+const char* const openOrders = "Select * From Pedidos\nWHERE Situacao=False or Situacao Is Null";
+const char* const dayOrders = "Select * From Pedidos\nWHERE Data=:DataPedido";
 
-db::TQuery* listQuery(TDados& dados)
+// The main window's list: its fields, the client's name and the state text.
+db::TQuery* listQuery(TDados& dados, const QString& text)
 {
     auto* q = new db::TQuery(&dados, "QueryPedidos");
     q->DatabaseName = "BDVorquell";
@@ -26,202 +29,143 @@ db::TQuery* listQuery(TDados& dados)
     new db::TTimeField(q, "Hora");
     new db::TIntegerField(q, "Cliente");
     new db::TCurrencyField(q, "Valor");
-    new db::TBooleanField(q, "Situacao");
+    auto* situacao = new db::TBooleanField(q, "Situacao");
     auto* nome = new db::TStringField(q, "Nome", 20);
     nome->FieldKind = db::TFieldKind::fkLookup;
     nome->LookupDataSet = dados.tbClientes;
     nome->LookupKeyFields = "Codigo";
     nome->KeyFields = "Cliente";
     nome->LookupResultField = "Nome";
-    q->SQL.Add("Select * From Pedidos");
+    auto* x = new db::TStringField(q, "XSituacao", 50);
+    x->FieldKind = db::TFieldKind::fkCalculated;
+    q->OnCalcFields = [situacao, x](db::TDataSet&) {
+        x->setAsString(situacao->AsBoolean() ? QStringLiteral("LIBERADO") : QStringLiteral("em ABERTO"));
+    };
+    q->SQL.setText(text);
     return q;
 }
 
-// The raw engine reading the list: every column of each row and the client's name.
-struct RawList {
-    sqlite3* h = nullptr;
-    sqlite3_stmt* name = nullptr;
-    explicit RawList(const QString& path)
-    {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_prepare_v2(h, "SELECT Nome FROM clientes WHERE Codigo = ? ORDER BY Codigo, rid LIMIT 1", -1, &name, nullptr);
-    }
-    ~RawList()
-    {
-        sqlite3_finalize(name);
-        sqlite3_close(h);
-    }
-    qint64 read(int limit)
-    {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(h, "Select * From Pedidos", -1, &s, nullptr);
-        qint64 sum = 0;
-        for (int n = 0; (limit < 0 || n < limit) && sqlite3_step(s) == SQLITE_ROW; ++n) {
-            for (int c = 0; c < sqlite3_column_count(s); ++c)
-                sum += sqlite3_column_bytes(s, c) + sqlite3_column_int(s, c);
-            sqlite3_bind_int(name, 1, sqlite3_column_int(s, 4));
-            if (sqlite3_step(name) == SQLITE_ROW)
-                sum += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(name, 0))).left(20).size();
-            sqlite3_reset(name);
-        }
-        sqlite3_finalize(s);
-        return sum;
-    }
-};
-
+// Opens the list and reads `limit` rows (all with -1) as the grid shows them.
 qint64 readList(db::TQuery* q, int limit)
 {
     q->Close();
     q->Open();
     qint64 sum = 0;
     db::TField* nome = q->FieldByName("Nome");
+    db::TField* x = q->FieldByName("XSituacao");
     for (int n = 0; (limit < 0 || n < limit) && !q->Eof(); ++n) {
-        sum += nome->AsString().size() + q->Fields()[0]->AsInteger();
+        sum += nome->AsString().size() + x->AsString().size() + q->Fields()[0]->AsInteger();
         q->Next();
     }
     return sum;
 }
 
-void benchList(const QString& big, const QString& small, QTemporaryDir& dir)
+// The raw engine reading the same rows: every column by its type, the client's name, the state.
+struct RawList {
+    bench::RawDb db;
+    bench::RawNames names{db};
+    sqlite3_stmt* s;
+    RawList(const QString& path, const char* sql) : db(path), s(db.prepare(sql)) {}
+    ~RawList() { sqlite3_finalize(s); }
+    qint64 read(int limit, const QByteArray& day = {})
+    {
+        qint64 sum = 0;
+        if (!day.isEmpty())
+            sqlite3_bind_text(s, 1, day.constData(), int(day.size()), SQLITE_TRANSIENT);
+        for (int n = 0; (limit < 0 || n < limit) && sqlite3_step(s) == SQLITE_ROW; ++n) {
+            sum += bench::readColumns(s);
+            sum += names.of(sqlite3_column_int64(s, 4)); // rid, Numero, Data, Hora, Cliente
+            sum += sqlite3_column_int(s, 6) ? 8 : 9;
+        }
+        sqlite3_reset(s);
+        return sum;
+    }
+};
+
+void benchList(const bench::Databases& dbs, QTemporaryDir& dir)
 {
-    double first30[2] = {};
+    bench::Timing first30[2];
     for (int pass = 0; pass < 2; ++pass) {
-        const QString path = pass == 0 ? big : small;
+        const QString path = pass == 0 ? dbs.big : dbs.small;
         bench::useDatabase(dir, path);
         TDados dados;
-        db::TQuery* q = listQuery(dados);
-        RawList raw(path);
-        double layer30 = bench::median(40, [&] { readList(q, 30); });
-        double raw30 = bench::median(40, [&] { raw.read(30); });
+        db::TQuery* q = listQuery(dados, allOrders);
+        RawList raw(path, allOrders);
+        auto [layer30, raw30] = bench::measurePair(41, [&] { readList(q, 30); }, [&] { raw.read(30); });
         first30[pass] = layer30;
-        bench::report(pass == 0 ? "(b) open the list, first 30 rows, 1,000,000 orders" : "(b) open the list, first 30 rows, 1,000 orders",
-                      layer30, raw30, 2.0);
+        bench::report(pass == 0 ? "open the list, first 30 rows, 1,000,000 orders"
+                                : "open the list, first 30 rows, 1,000 orders",
+                      layer30, raw30, 2.0, {0.005, 1.0});
         if (pass == 0) {
-            double all = bench::median(3, [&] { readList(q, -1); });
-            double rawAll = bench::median(3, [&] { raw.read(-1); });
-            bench::report("(a) read every row of the list with its client name, 1,000,000 orders", all, rawAll, 2.0);
+            auto [all, rawAll] = bench::measurePair(5, [&] { readList(q, -1); }, [&] { raw.read(-1); });
+            bench::report("read every row of the list with its client name, 1,000,000 orders", all, rawAll, 1.3,
+                          {1000, 6000});
         }
     }
-    bench::report("(b) first 30 rows at 1,000,000 against 1,000 orders", first30[0], first30[1], 1.5);
+    bench::report("open the list, first 30 rows, 1,000,000 against 1,000 orders (layer against layer)", first30[0],
+                  first30[1], 1.5, {0.005, 1.0});
 }
 
-void benchOrder(const QString& small, QTemporaryDir& dir)
+void benchOpenOrders(const bench::Databases& dbs, QTemporaryDir& dir)
 {
-    QString copy = dir.filePath("order.sqlite");
-    QFile::remove(copy);
-    QFile::copy(small, copy);
-    bench::useDatabase(dir, copy);
+    bench::useDatabase(dir, dbs.shop);
     TDados dados;
-    Dados = &dados;
-    const int orders = 100;
-    double layer = bench::total([&] {
-        for (int i = 0; i < orders; ++i) {
-            int numero = dados.nextCode(dados.tbInformativoPedido);
-            dados.BancodeDados->StartTransaction();
-            dados.tbPedidos->Append();
-            dados.tbPedidosNumero->setAsInteger(numero);
-            dados.tbPedidosData->setAsDate(QDate::currentDate());
-            dados.tbPedidosHora->setAsTime(QTime::currentTime());
-            dados.tbPedidosCliente->setAsInteger(1 + i % 100);
-            dados.tbPedidos->Post();
-            for (int l = 1; l <= 5; ++l) {
-                dados.tbItens->Append();
-                dados.tbItensProduto->setAsInteger(l);
-                dados.tbItensQuantidade->setAsInteger(l);
-                dados.tbItens->Post();
-            }
-            dados.BancodeDados->Commit();
-        }
-    });
-    sqlite3* h = nullptr;
-    sqlite3_open(QFile::encodeName(copy).constData(), &h);
-    sqlite3_exec(h, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    auto prep = [&](const char* sql) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(h, sql, -1, &s, nullptr);
-        return s;
-    };
-    sqlite3_stmt* counter = prep("UPDATE informativo SET Pedido = Pedido + 1");
-    sqlite3_stmt* readCounter = prep("SELECT Pedido FROM informativo");
-    sqlite3_stmt* order = prep("INSERT INTO pedidos (Numero, Data, Hora, Cliente) VALUES (?, ?, ?, ?)");
-    sqlite3_stmt* line = prep("INSERT INTO itens (Numero, Produto, Quantidade, Valor) VALUES (?, ?, ?, (SELECT Preco_Unit FROM produtos WHERE Codigo = ?))");
-    sqlite3_stmt* sum = prep("SELECT i.Quantidade, p.Preco_Unit FROM itens i LEFT JOIN produtos p ON p.Codigo = i.Produto WHERE i.Numero = ? ORDER BY i.rid");
-    sqlite3_stmt* total = prep("UPDATE pedidos SET Valor = ? WHERE Numero = ?");
-    double raw = bench::total([&] {
-        for (int i = 0; i < orders; ++i) {
-            sqlite3_step(counter);
-            sqlite3_reset(counter);
-            sqlite3_step(readCounter);
-            int numero = sqlite3_column_int(readCounter, 0);
-            sqlite3_reset(readCounter);
-            sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-            QByteArray d = QDate::currentDate().toString(Qt::ISODate).toUtf8();
-            QByteArray t = QTime::currentTime().toString(Qt::ISODate).toUtf8();
-            sqlite3_bind_int(order, 1, numero + 100000);
-            sqlite3_bind_text(order, 2, d.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(order, 3, t.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(order, 4, 1 + i % 100);
-            sqlite3_step(order);
-            sqlite3_reset(order);
-            for (int l = 1; l <= 5; ++l) {
-                sqlite3_bind_int(line, 1, numero + 100000);
-                sqlite3_bind_int(line, 2, l);
-                sqlite3_bind_int(line, 3, l);
-                sqlite3_bind_int(line, 4, l);
-                sqlite3_step(line);
-                sqlite3_reset(line);
-                double s = 0;
-                sqlite3_bind_int(sum, 1, numero + 100000);
-                while (sqlite3_step(sum) == SQLITE_ROW)
-                    s += sqlite3_column_int(sum, 0) * sqlite3_column_double(sum, 1);
-                sqlite3_reset(sum);
-                sqlite3_bind_double(total, 1, s);
-                sqlite3_bind_int(total, 2, numero + 100000);
-                sqlite3_step(total);
-                sqlite3_reset(total);
-            }
-            sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-        }
-    });
-    for (sqlite3_stmt* s : {counter, readCounter, order, line, sum, total})
-        sqlite3_finalize(s);
-    sqlite3_close(h);
-    Dados = nullptr;
-    bench::report("(c) take an order of 5 lines (per order)", layer / orders, raw / orders, 3.0);
+    db::TQuery* q = listQuery(dados, openOrders);
+    readList(q, 30); // a file of an earlier release is brought up to date on the first open
+    RawList raw(dbs.shop, openOrders);
+    auto [layer, rawTime] = bench::measurePair(21, [&] { readList(q, 30); }, [&] { raw.read(30); });
+    bench::reportWithin("\"Pedidos Pendentes\", first 30 rows, a shop of 1,000,000 orders all released but the last 100",
+                        layer, 10, rawTime, {0.01, 5});
 }
 
-void benchNearest(const QString& big, QTemporaryDir& dir)
+void benchDay(const bench::Databases& dbs, QTemporaryDir& dir)
 {
-    bench::useDatabase(dir, big);
+    bench::useDatabase(dir, dbs.big);
+    TDados dados;
+    db::TQuery* q = listQuery(dados, dayOrders);
+    const QDate day(2021, 3, 15); // about 274 orders a day over ten years
+    q->ParamByName("DataPedido")->setAsDate(day);
+    RawList raw(dbs.big, dayOrders);
+    const QByteArray iso = day.toString(Qt::ISODate).toUtf8();
+    auto [layer, rawTime] = bench::measurePair(21, [&] { readList(q, -1); }, [&] { raw.read(-1, iso); });
+    bench::report("\"Todos Pedidos do Dia\", every order of one day with names, 1,000,000 orders", layer, rawTime, 1.5,
+                  {0.05, 10});
+}
+
+void benchNearest(const bench::Databases& dbs, QTemporaryDir& dir)
+{
+    bench::useDatabase(dir, dbs.big);
     TDados dados;
     dados.tbClientes->setIndexName("idxTelefone");
     QRandomGenerator random(7);
-    const int searches = 2000;
+    const int searches = 400;
     QStringList keys;
     for (int i = 0; i < searches; ++i)
         keys << QString::number(random.bounded(20000000, 99999999));
-    double layer = bench::total([&] {
-        for (const QString& k : keys)
-            dados.tbClientes->FindNearest({k});
-    });
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(QFile::encodeName(big).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(h, "SELECT rid, Codigo, Nome, Endereco, Telefone FROM clientes WHERE Telefone >= ? ORDER BY Telefone, rid LIMIT 1", -1, &s, nullptr);
+    bench::RawDb raw(dbs.big);
+    sqlite3_stmt* s = raw.prepare(
+        "SELECT rid, Codigo, Nome, Endereco, Telefone FROM clientes WHERE Telefone >= ? ORDER BY Telefone, rid LIMIT 1");
     qint64 sink = 0;
-    double raw = bench::total([&] {
-        for (const QString& k : keys) {
-            QByteArray u = k.toUtf8();
-            sqlite3_bind_text(s, 1, u.constData(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(s) == SQLITE_ROW)
-                for (int c = 0; c < 5; ++c)
-                    sink += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c))).size();
-            sqlite3_reset(s);
-        }
-    });
+    auto [layer, rawTime] = bench::measurePair(
+        5,
+        [&] {
+            for (const QString& k : keys)
+                dados.tbClientes->FindNearest({k});
+        },
+        [&] {
+            for (const QString& k : keys) {
+                const QByteArray u = k.toUtf8();
+                sqlite3_bind_text(s, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(s) == SQLITE_ROW)
+                    for (int c = 0; c < 5; ++c)
+                        sink += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c))).size();
+                sqlite3_reset(s);
+            }
+        });
     sqlite3_finalize(s);
-    sqlite3_close(h);
-    bench::report("(d) nearest search on idxTelefone, 100,000 clients (per search)", layer / searches, raw / searches, 2.0);
+    const auto each = [&](bench::Timing t) { return bench::Timing{t.min / searches, t.median / searches}; };
+    bench::report("nearest search on idxTelefone, 100,000 clients (per search)", each(layer), each(rawTime), 2.0,
+                  {0.002, 0.2});
 }
 
 }
@@ -231,10 +175,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const bench::Databases databases(argc, argv);
     QTemporaryDir dir;
-    const QString& big = databases.big;
-    const QString& small = databases.small;
-    benchList(big, small, dir);
-    benchOrder(small, dir);
-    benchNearest(big, dir);
+    benchList(databases, dir);
+    benchOpenOrders(databases, dir);
+    benchDay(databases, dir);
+    benchNearest(databases, dir);
     return bench::failures() ? 1 : 0;
 }

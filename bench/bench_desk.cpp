@@ -1,9 +1,10 @@
 // The main window on large histories: start-up to the first painted screen, scrolling the list
 // to its last row against the raw engine and against Qt's own SQL model, and peak memory.
-// usage: vq_bench_desk <database of 1,000,000 orders> <database of 1,000 orders>
+// usage: vq_bench_desk <database of 1,000,000 orders> <database of 1,000 orders> <shop database>
 #include "bench/Alias.h"
 #include "bench/Args.h"
 #include "bench/Measure.h"
+#include "bench/Raw.h"
 #include "app/Start.h"
 #include "data/base.h"
 #include "desk/Principal.h"
@@ -58,20 +59,23 @@ double startUp()
     });
 }
 
+// The raw engine reading what the scroll reads: every row, each column by its type, and the
+// names of the last screen of rows, the only ones painted.
 double rawReadAll(const QString& path)
 {
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    bench::RawDb db(path);
+    bench::RawNames names(db);
+    sqlite3_stmt* s = db.prepare("Select * From Pedidos");
     qint64 sink = 0;
     double ms = bench::total([&] {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(h, "Select * From Pedidos", -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(s); ++c)
-                sink += sqlite3_column_bytes(s, c) + sqlite3_column_int(s, c);
-        sqlite3_finalize(s);
+        for (int n = 0; sqlite3_step(s) == SQLITE_ROW; ++n) {
+            sink += bench::readColumns(s);
+            if (n >= 1000000 - 30)
+                sink += names.of(sqlite3_column_int64(s, 4));
+        }
+        sqlite3_reset(s);
     });
-    sqlite3_close(h);
+    sqlite3_finalize(s);
     return sink ? ms : ms;
 }
 
@@ -93,18 +97,17 @@ int main(int argc, char** argv)
     const QString& small = databases.small;
     QTemporaryDir dir;
 
-    double startSmall = 0, startBig = 0;
-    for (int run = 0; run < 3; ++run) {
+    std::vector<double> startsSmall, startsBig;
+    for (int run = 0; run < 5; ++run) {
         bench::useDatabase(dir, small);
-        double s = startUp();
+        startsSmall.push_back(startUp());
         destroyProgram();
         bench::useDatabase(dir, big);
-        double b = startUp();
+        startsBig.push_back(startUp());
         destroyProgram();
-        startSmall = run == 0 ? s : std::min(startSmall, s);
-        startBig = run == 0 ? b : std::min(startBig, b);
     }
-    bench::report("start-up to the first painted list, 1,000,000 against 1,000 orders", startBig, startSmall, 1.3);
+    bench::report("start-up to the first painted list, 1,000,000 against 1,000 orders (layer against layer)",
+                  bench::timingOf(startsBig), bench::timingOf(startsSmall), 1.3, {5, 1000});
 
     bench::useDatabase(dir, big);
     createProgram();
@@ -114,16 +117,24 @@ int main(int argc, char** argv)
     watch.ready = [] { return fmPrincipal->QueryPedidos->Active(); };
     watch.waitOn(fmPrincipal->DBGrid1->viewport());
     ui::TDBGrid* grid = fmPrincipal->DBGrid1;
-    double scroll = bench::total([&] {
-        grid->setFocus();
-        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
-        watch.ready = [] { return !fmPrincipal->QueryPedidos->canFetchMore() && fmPrincipal->QueryPedidosNumero->AsInteger() == 1000000; };
+    std::vector<double> scrolls, raws;
+    for (int run = 0; run < 5; ++run) {
+        fmPrincipal->refreshList(); // back to the first row, nothing read beyond it
+        watch.ready = [] { return fmPrincipal->QueryPedidos->Active(); };
         watch.waitOn(grid->viewport());
-    });
+        scrolls.push_back(bench::total([&] {
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+            watch.ready = [] { return !fmPrincipal->QueryPedidos->canFetchMore() && fmPrincipal->QueryPedidosNumero->AsInteger() == 1000000; };
+            watch.waitOn(grid->viewport());
+        }));
+        raws.push_back(rawReadAll(big));
+    }
     const double memory = peakMegabytes();
+    const bench::Timing scroll = bench::timingOf(scrolls);
     destroyProgram();
-    const double raw = rawReadAll(big);
-    bench::report("scroll the list from the first to the last row, 1,000,000 orders, against raw reading", scroll, raw, 2.0);
+    bench::report("scroll the list from the first to the last row, 1,000,000 orders, against raw reading", scroll,
+                  bench::timingOf(raws), 1.3, {150, 900});
 
     auto sql = QSqlDatabase::addDatabase("QSQLITE", "bench");
     sql.setDatabaseName(big);
@@ -139,8 +150,8 @@ int main(int argc, char** argv)
         view.scrollToBottom();
         QCoreApplication::processEvents();
     });
-    std::printf("%-75s %10.3f ms  (the list is %.1fx faster)\n", "the same scroll with QSqlQueryModel on QTableView", qtModel,
-                qtModel / scroll);
-    bench::report("peak memory after reaching the last row, 1,000,000 orders, against 200 MB", memory, 200, 1.0, "MB");
+    std::printf("the same scroll with QSqlQueryModel on QTableView, for comparison\n  %.3f ms (the list is %.1fx faster)\n",
+                qtModel, qtModel / scroll.median);
+    bench::reportAlone("peak memory after reaching the last row, 1,000,000 orders", {memory, memory}, 120, "MB");
     return bench::failures() ? 1 : 0;
 }

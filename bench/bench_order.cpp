@@ -1,6 +1,6 @@
 // Taking an order in its window: the time from the keystroke that stores an item line to the
 // order total shown, on an order of 50 lines, with 1,000,000 and with 1,000 orders stored.
-// usage: vq_bench_order <database of 1,000,000 orders> <database of 1,000 orders>
+// usage: vq_bench_order <database of 1,000,000 orders> <database of 1,000 orders> <shop database>
 #include "bench/Alias.h"
 #include "bench/Args.h"
 #include "bench/Measure.h"
@@ -28,8 +28,8 @@ void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     QCoreApplication::processEvents();
 }
 
-// Median latency of storing lines 41 to 50 of a new order; all is rolled back afterwards.
-double storeLatency()
+// Latency of storing lines 41 to 50 of a new order; all is rolled back afterwards.
+bench::Timing storeLatency()
 {
     createProgram();
     Dados->nextCode(Dados->tbInformativoPedido);
@@ -68,8 +68,7 @@ double storeLatency()
     Dados->tbPedidos->Cancel();
     Dados->BancodeDados->Rollback();
     destroyProgram();
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::timingOf(times);
 }
 
 }
@@ -81,10 +80,10 @@ int main(int argc, char** argv)
     const bench::Databases databases(argc, argv);
     QTemporaryDir dir;
     bench::useDatabase(dir, databases.big);
-    const double big = storeLatency();
+    const bench::Timing big = storeLatency();
     bench::useDatabase(dir, databases.small);
-    const double small = storeLatency();
-    bench::report("store a line of a 50-line order to its total shown, 1,000,000 orders (against 50 ms)", big, 50, 1.0);
-    bench::report("the same at 1,000,000 against 1,000 orders", big, small, 1.3);
+    const bench::Timing small = storeLatency();
+    bench::reportAlone("order window: store a line of a 50-line order to its total shown, 1,000,000 orders", big, 50);
+    bench::report("the same at 1,000,000 against 1,000 orders (layer against layer)", big, small, 1.3, {0.1, 50});
     return bench::failures() ? 1 : 0;
 }

@@ -64,12 +64,12 @@ int main(int argc, char** argv)
     const auto generating = [&](int numero) {
         dados.tbPedidos->FindKey({numero});
         holder.generate(); // the first run warms the fonts and the statements
-        return bench::median(9, [&] { holder.generate(); });
+        return bench::measure(9, [&] { holder.generate(); });
     };
-    const double hundred = generating(1);
-    const double thousand = generating(2);
-    bench::report("generate the receipt of 1,000 lines against one of 100 lines (linear cost)", thousand, hundred,
-                  12.0);
+    const bench::Timing hundred = generating(1);
+    const bench::Timing thousand = generating(2);
+    bench::report("generate the receipt of 1,000 lines against one of 100 lines (linear cost, layer against layer)",
+                  thousand, hundred, 12.0, {0.1, 500});
 
     FmCupom = nullptr;
     Dados = nullptr;

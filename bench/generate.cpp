@@ -1,5 +1,7 @@
 // Builds a sample database: clients, products, and orders of about five lines each.
-// usage: vq_generate <file> <orders> [clients] [products]
+// usage: vq_generate <file> <orders> [clients] [products] [--open-last N]
+// Orders are open, released or of unknown state at random; with --open-last the database is a
+// shop's years of history, every order released but the last N.
 #include "data/base.h"
 #include "platform/db/SqliteDriver.h"
 
@@ -38,16 +40,22 @@ void run(sqlite3* h, sqlite3_stmt* s)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <file> <orders> [clients] [products]\n", argv[0]);
+    QStringList args = app.arguments().mid(1);
+    int openLast = -1;
+    if (const int at = int(args.indexOf("--open-last")); at >= 0 && at + 1 < args.size()) {
+        openLast = args[at + 1].toInt();
+        args.remove(at, 2);
+    }
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: %s <file> <orders> [clients] [products] [--open-last N]\n", argv[0]);
         return 2;
     }
-    const QString path = QString::fromLocal8Bit(argv[1]);
-    const int orders = std::atoi(argv[2]);
-    const int clients = argc > 3 ? std::atoi(argv[3]) : std::max(10, orders / 10);
-    const int products = argc > 4 ? std::atoi(argv[4]) : 1000;
+    const QString path = args[0];
+    const int orders = args[1].toInt();
+    const int clients = args.size() > 2 ? args[2].toInt() : std::max(10, orders / 10);
+    const int products = args.size() > 3 ? args[3].toInt() : 1000;
     QFile::remove(path);
-    db::openSqlite({path, 5000, TDados::schema(), 1}).reset();
+    db::openSqlite({path, 5000, TDados::schema(), TDados::schemaVersion(), TDados::schemaUpgrades()}).reset();
 
     sqlite3* h = nullptr;
     check(sqlite3_open(QFile::encodeName(path).constData(), &h), h);
@@ -98,10 +106,12 @@ int main(int argc, char** argv)
         sqlite3_bind_text(o, 3, hora.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(o, 4, 1 + int(random.bounded(clients)));
         sqlite3_bind_double(o, 5, total);
-        if (random.bounded(4) == 0)
+        if (openLast >= 0 && i <= orders - openLast)
+            sqlite3_bind_int(o, 6, 1);
+        else if (random.bounded(4) == 0)
             sqlite3_bind_null(o, 6);
         else
-            sqlite3_bind_int(o, 6, random.bounded(2));
+            sqlite3_bind_int(o, 6, openLast >= 0 ? 0 : random.bounded(2));
         run(h, o);
     }
     QByteArray counters = QString("INSERT INTO informativo (Cliente, Produto, Pedido) VALUES (%1, %2, %3)")
@@ -111,6 +121,6 @@ int main(int argc, char** argv)
     for (sqlite3_stmt* s : {c, p, o, l})
         sqlite3_finalize(s);
     sqlite3_close(h);
-    std::printf("%s: %d orders, %d clients, %d products\n", argv[1], orders, clients, products);
+    std::printf("%s: %d orders, %d clients, %d products\n", qPrintable(path), orders, clients, products);
     return 0;
 }

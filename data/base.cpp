@@ -65,6 +65,8 @@ TDados::TDados(QObject* parent, ErrorHandler onError) : QObject(parent)
     BancodeDados->DatabaseName = QStringLiteral("BDVorquell");
     BancodeDados->TransIsolation = db::TTransIsolation::tiDirtyRead;
     BancodeDados->NewDatabaseSchema = schema();
+    BancodeDados->SchemaUpgrades = schemaUpgrades();
+    BancodeDados->SchemaVersion = schemaVersion();
 
     tbPedidos = table(this, QStringLiteral("tbPedidos"), QStringLiteral("pedidos.db"));
     tbItens = table(this, QStringLiteral("tbItens"), QStringLiteral("itens.db"));

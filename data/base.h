@@ -72,7 +72,9 @@ public:
     void tbItensProdutoChange(db::TField& field);
     void tbItensAfterPost(db::TDataSet& dataSet);
 
-    static QStringList schema(); // the tables and indexes of a new database
+    static QStringList schema(); // the tables and indexes of the first version
+    static std::vector<db::SchemaStep> schemaUpgrades();
+    static int schemaVersion(); // the version this program writes
 };
 
 extern TDados* Dados;

@@ -46,7 +46,7 @@ void TDatabase::setConnected(bool connected)
         return;
     }
     AliasSettings alias = resolveAlias(AliasName);
-    m_conn = openSqlite({alias.path, alias.busyTimeoutMs, NewDatabaseSchema, SchemaVersion});
+    m_conn = openSqlite({alias.path, alias.busyTimeoutMs, NewDatabaseSchema, SchemaVersion, SchemaUpgrades});
     m_path = alias.path;
     ++m_connectionNumber;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Driver.h"
+#include "platform/db/SchemaUpgrade.h"
 
 #include <QObject>
 #include <QStringList>
@@ -20,6 +21,7 @@ public:
     TTransIsolation TransIsolation = TTransIsolation::tiReadCommitted;
     QStringList NewDatabaseSchema; // builds a database file that does not exist yet
     int SchemaVersion = 1;
+    std::vector<SchemaStep> SchemaUpgrades; // the versions after the first
 
     bool Connected() const { return m_conn != nullptr; }
     void setConnected(bool connected);

@@ -43,6 +43,9 @@ public:
     virtual QString engineName() const = 0;
     // What ORDER BY needs so that nulls sort before every value, as the layer's keys assume.
     virtual QString nullsFirst(bool descending) const = 0;
+    // A condition, with one '?' for the prefix, that holds when `column` begins with the prefix
+    // ignoring case, accented letters included.
+    virtual QString startsWithIgnoringCase(const QString& column) const = 0;
 };
 
 }

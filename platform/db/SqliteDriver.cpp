@@ -1,6 +1,7 @@
 #include "platform/db/SqliteDriver.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/SqliteFunctions.h"
 
 #include <QDate>
 #include <QDir>
@@ -204,6 +205,7 @@ sqlite3* openHandle(const QString& path, int flags, int busyMs)
     }
     sqlite3_extended_result_codes(h, 0);
     sqlite3_busy_timeout(h, busyMs);
+    addSqliteFunctions(h);
     return h;
 }
 
@@ -274,6 +276,10 @@ public:
     QString engineName() const override { return QStringLiteral("sqlite"); }
     // SQLite already sorts nulls first; saying so would keep it from walking an index.
     QString nullsFirst(bool) const override { return {}; }
+    QString startsWithIgnoringCase(const QString& column) const override
+    {
+        return QStringLiteral("vq_starts_with(%1, ?)").arg(column);
+    }
 
 private:
     sqlite3* m_h;
@@ -302,6 +308,10 @@ void createDatabase(const SqliteOptions& o)
         // "{rowid}" marks the hidden row identity each table carries.
         for (QString statement : o.schema)
             execOn(h, statement.replace(QLatin1String("{rowid}"), QLatin1String("INTEGER PRIMARY KEY")));
+        for (const SchemaStep& step : o.upgrades)
+            if (step.version <= o.schemaVersion)
+                for (const QString& statement : step.statements)
+                    execOn(h, statement);
         execOn(h, QStringLiteral("PRAGMA user_version=%1").arg(o.schemaVersion));
         execOn(h, "COMMIT");
     } catch (...) {
@@ -334,6 +344,9 @@ std::unique_ptr<Connection> openSqlite(const SqliteOptions& o)
         throw EDBEngineError(QStringLiteral("The database %1 was written by a newer release of the program").arg(o.path));
     conn->exec("PRAGMA journal_mode=WAL");
     conn->exec("PRAGMA synchronous=FULL");
+    // A file with no version is not known to be ours, and is not changed.
+    if (version >= 1)
+        upgradeSchema(*conn, version, o.schemaVersion, o.upgrades);
     return conn;
 }
 

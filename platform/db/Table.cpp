@@ -436,7 +436,9 @@ void TTable::writeInsert(Row& row)
     for (size_t i = 0; i < m_storedFields.size(); ++i)
         s.bind(int(i), row.values[size_t(m_storedFields[i])]);
     row.rid = conn().insertRow(s);
+    const int count = m_count;
     placeAt(row);
+    m_count = countAfterWrite(count, row, +1);
 }
 
 void TTable::writeUpdate(Row& row)
@@ -452,7 +454,9 @@ void TTable::writeUpdate(Row& row)
     s.reset();
     if (conn().changes() == 0)
         throw EDBEngineError(QStringLiteral("Record/Key deleted."));
+    const int count = m_count;
     placeAt(row);
+    m_count = countAfterWrite(count, row, 0);
 }
 
 void TTable::writeDelete()
@@ -464,14 +468,17 @@ void TTable::writeDelete()
     s.reset();
     // The next row becomes current, else the previous, else none.
     QVariantList key = keyOf(gone);
+    const int count = m_count > 0 ? m_count - 1 : -1;
     std::deque<Row> next = fetch(after(key, false), false, 1);
     if (!next.empty()) {
         placeAt(next.front());
+        m_count = count;
         return;
     }
     std::deque<Row> prev = fetch(before(key), true, 1);
     if (!prev.empty()) {
         placeAt(prev.front());
+        m_count = count;
         return;
     }
     m_win.clear();

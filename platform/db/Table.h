@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -30,6 +31,14 @@ public:
 
     bool FindKey(const QVariantList& values);     // exact, on the current index
     void FindNearest(const QVariantList& values); // first row at or after, else the last
+
+    // Without moving the table, in its current order and range: the first row whose `field`
+    // begins with `prefix` ignoring case, accented letters included; a row's position; every
+    // row's values of `fields`, handed to `each` in turn.
+    bool FindPrefix(const TField& field, const QString& prefix, Row& found);
+    int PositionOf(const Row& row);
+    void ReadColumns(const std::vector<const TField*>& fields,
+                     const std::function<void(const std::vector<QVariant>&)>& each);
 
     std::unique_ptr<LookupPlan> prepareLookup(const QString& keyField, const QStringList& resultFields,
                                               bool forSnapshot) override;
@@ -77,6 +86,8 @@ private:
     Where before(const QVariantList& key) const;
     std::deque<Row> fetch(const Where& where, bool descending, int limit, int offset = 0);
     void placeAt(const Row& row); // the row becomes current; its neighbours are read when reached
+    // The table's own writes keep its known row count, so that no Append counts the table again.
+    int countAfterWrite(int before, const Row& written, int change) const;
     QString orderBy(bool descending) const;
     void masterChanged(bool force);
     QVariantList masterValues() const;

@@ -100,4 +100,16 @@ TTable::Where TTable::before(const QVariantList& key) const
     return w;
 }
 
+// A row written out of the range (a detail row given another master's key) leaves the count
+// to be taken again.
+int TTable::countAfterWrite(int before, const Row& written, int change) const
+{
+    if (before < 0)
+        return -1;
+    for (int i = 0; m_ranged && i < int(m_range.size()) && i < int(m_orderFields.size()); ++i)
+        if (written.values[size_t(m_orderFields[size_t(i)])] != m_range[i])
+            return -1;
+    return before + change;
+}
+
 }

@@ -1,7 +1,8 @@
 #include "platform/ui/dbaware/DBGridLookupList.h"
 #include "platform/ui/Guard.h"
 
-#include "platform/db/DataSet.h"
+#include "platform/db/Errors.h"
+#include "platform/db/Table.h"
 #include "platform/ui/dbaware/DBGrid.h"
 
 #include <QKeyEvent>
@@ -21,22 +22,24 @@ TDBGridLookupList::TDBGridLookupList(TDBGrid* grid) : QListWidget(grid), m_grid(
 
 void TDBGridLookupList::open(const db::TField& field, const QVariant& currentKey, const QRect& cell)
 {
-    db::TDataSet* table = field.LookupDataSet;
+    auto* table = dynamic_cast<db::TTable*>(field.LookupDataSet);
+    if (!table)
+        throw db::EDatabaseError(field.FieldName(), QStringLiteral("Lookups are not supported on this dataset"));
     const db::TField* key = table->FieldByName(field.LookupKeyFields);
     const db::TField* result = table->FieldByName(field.LookupResultField);
     clear();
+    m_keys.clear();
     m_prefix.clear();
-    // The table's rows by position, read without moving it: it may be current elsewhere.
-    const int rows = table->RecordCount();
-    db::Row row;
+    // The table's rows in one read that leaves it where it stands: it may be current elsewhere.
+    QStringList texts;
     int highlighted = -1;
-    for (int i = 0; i < rows && table->rowAt(i, row); ++i) {
-        const QVariant& code = row.values[size_t(key->index())];
-        auto* item = new QListWidgetItem(db::TField::displayText(result->DataType(), row.values[size_t(result->index())]), this);
-        item->setData(Qt::UserRole, code);
-        if (highlighted < 0 && currentKey.isValid() && code == currentKey)
-            highlighted = i;
-    }
+    table->ReadColumns({key, result}, [&](const std::vector<QVariant>& values) {
+        if (highlighted < 0 && currentKey.isValid() && values[0] == currentKey)
+            highlighted = int(m_keys.size());
+        m_keys.push_back(values[0]);
+        texts << db::TField::displayText(result->DataType(), values[1]);
+    });
+    addItems(texts); // one insertion for the whole list
     if (count() > 0)
         setCurrentRow(std::max(highlighted, 0));
 
@@ -69,7 +72,7 @@ bool TDBGridLookupList::search(const QString& prefix)
 void TDBGridLookupList::choose()
 {
     const QListWidgetItem* chosen = currentItem();
-    const QVariant key = chosen ? chosen->data(Qt::UserRole) : QVariant();
+    const QVariant key = chosen ? m_keys[size_t(row(chosen))] : QVariant();
     hide();
     if (chosen)
         m_grid->lookupChosen(key);

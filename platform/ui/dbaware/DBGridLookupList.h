@@ -2,6 +2,7 @@
 #include "platform/db/Field.h"
 
 #include <QListWidget>
+#include <vector>
 
 namespace ui {
 
@@ -31,6 +32,7 @@ private:
     void choose();
 
     TDBGrid* m_grid;
+    std::vector<QVariant> m_keys; // the key of each row
     QString m_prefix;
 };
 

@@ -136,7 +136,7 @@ protected:
 
     void keyboardSearch(const QString& typed) override
     {
-        guard([&] { highlight(m_combo->search(typed)); });
+        guard([&] { highlight(m_combo->searchPosition(typed)); });
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -249,7 +249,7 @@ void TDBLookupComboBox::moveListToKey()
     const qint64 row = bound ? m_data.DataSet()->activeRow().rid : -1;
     if (m_located && key == m_locatedKey && row == m_locatedRow)
         return;
-    auto* table = dynamic_cast<db::TTable*>(listDataSet());
+    db::TTable* table = listTable();
     if (!table || !table->Active() || !table->IndexName().isEmpty() || !table->IndexFieldNames.isEmpty()
         || !listKey())
         return;
@@ -278,6 +278,8 @@ void TDBLookupComboBox::showName()
         update();
     }
 }
+
+db::TTable* TDBLookupComboBox::listTable() const { return dynamic_cast<db::TTable*>(m_list.DataSet()); }
 
 bool TDBLookupComboBox::listOnBoundRow() const
 {
@@ -331,7 +333,7 @@ void TDBLookupComboBox::step(bool forward)
 
 // The typed text adds to the prefix unless the pause since the last key was too long; a
 // character that would make the prefix match no name is dropped.
-int TDBLookupComboBox::search(const QString& typed)
+std::optional<db::Row> TDBLookupComboBox::search(const QString& typed)
 {
     const qint64 now = m_clock();
     if (now - m_lastKeyAt > SearchPauseMs)
@@ -339,39 +341,31 @@ int TDBLookupComboBox::search(const QString& typed)
     m_lastKeyAt = now;
     const QString candidate = m_prefix + typed;
     if (candidate.size() > SearchMaxLength)
-        return -1;
-    const int position = firstStartingWith(candidate);
-    if (position >= 0)
+        return std::nullopt;
+    std::optional<db::Row> found = firstStartingWith(candidate);
+    if (found)
         m_prefix = candidate;
-    return position;
+    return found;
 }
 
 // The first row in the list table's order whose shown field begins with the prefix, ignoring
-// case. The table is walked with its controls silenced and put back where it stood.
-int TDBLookupComboBox::firstStartingWith(const QString& prefix)
+// case: one search in the engine, which leaves the table where it stood.
+std::optional<db::Row> TDBLookupComboBox::firstStartingWith(const QString& prefix)
 {
-    db::TDataSet* list = listDataSet();
+    db::TTable* list = listTable();
     const db::TField* shown = m_list.field();
     if (!list || !shown || !list->Active())
-        return -1;
-    const int back = list->RecNo();
-    int found = -1;
-    list->DisableControls();
-    try {
-        for (list->First(); !list->Eof(); list->Next()) {
-            if (shown->DisplayText().startsWith(prefix, Qt::CaseInsensitive)) {
-                found = list->RecNo();
-                break;
-            }
-        }
-        if (back >= 0)
-            list->MoveTo(back);
-    } catch (...) {
-        list->EnableControls();
-        throw;
-    }
-    list->EnableControls();
-    return found;
+        return std::nullopt;
+    db::Row row;
+    if (!list->FindPrefix(*shown, prefix, row))
+        return std::nullopt;
+    return row;
+}
+
+int TDBLookupComboBox::searchPosition(const QString& typed)
+{
+    const std::optional<db::Row> found = search(typed);
+    return found ? listTable()->PositionOf(*found) : -1;
 }
 
 void TDBLookupComboBox::dropDown()
@@ -404,9 +398,8 @@ void TDBLookupComboBox::keyPressEvent(QKeyEvent* event)
         }
         const QString typed = event->text();
         if ((modifiers & ~Qt::ShiftModifier) == Qt::NoModifier && !typed.isEmpty() && typed.front().isPrint()) {
-            const int position = search(typed);
-            if (position >= 0)
-                choose(position);
+            if (const std::optional<db::Row> found = search(typed); found && listKey())
+                selectKey(found->values[size_t(listKey()->index())]);
             return;
         }
         QWidget::keyPressEvent(event);

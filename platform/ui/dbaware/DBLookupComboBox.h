@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/DataSet.h"
 #include "platform/ui/dbaware/DBFieldLink.h"
 
 #include <QVariant>
@@ -9,7 +10,7 @@
 
 namespace db {
 class LookupPlan;
-class TDataSet;
+class TTable;
 }
 
 namespace ui {
@@ -74,6 +75,7 @@ private:
     void showName();
 
     db::TDataSet* listDataSet() const { return m_list.DataSet(); }
+    db::TTable* listTable() const;
     db::TField* listKey() const { return m_list.field(m_keyField); }
     bool listOnBoundRow() const;
     std::optional<QVariant> keyAt(int position) const;
@@ -81,8 +83,9 @@ private:
     void choose(int position);
     void selectKey(const QVariant& key);
     void step(bool forward);
-    int search(const QString& typed);
-    int firstStartingWith(const QString& prefix);
+    std::optional<db::Row> search(const QString& typed);
+    int searchPosition(const QString& typed); // the found row's position in the list, or -1
+    std::optional<db::Row> firstStartingWith(const QString& prefix);
 
     DBFieldLink m_data;
     DBFieldLink m_list;

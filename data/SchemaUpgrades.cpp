@@ -1,0 +1,14 @@
+// The database's versions after the first. A step's statements bring a file of the version
+// before it up to its own; a new database gets every step at once.
+#include "data/base.h"
+
+std::vector<db::SchemaStep> TDados::schemaUpgrades()
+{
+    return {
+        // "Pedidos Pendentes" of a shop with years of released orders reads only the open ones,
+        // in the order of the table itself, as without the index.
+        {2, {"CREATE INDEX idxAbertos ON pedidos (rid) WHERE Situacao=False or Situacao Is Null"}},
+    };
+}
+
+int TDados::schemaVersion() { return schemaUpgrades().back().version; }
