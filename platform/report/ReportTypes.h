@@ -33,6 +33,12 @@ enum class Placement {
 
 enum class Alignment { Left, Right, Centre };
 
+// How a box prints a text wider than itself.
+enum class TextFit {
+    Words, // the leading whole words that fit on its one line; a first word too wide is cut
+    Whole  // never cut (an amount): the box grows, or the text prints smaller (see fitWhole())
+};
+
 // The paper is described upright: width across, length down. Margins are measured from the
 // paper's edges, never from the printer's printable area. A new report starts on A4 with 10 mm
 // margins until it is given its own paper.
