@@ -49,12 +49,14 @@ int& useFormatLocale(int& argc)
     return argc;
 }
 
-// Qt's own texts (the message boxes' "&Sim" and "&Não") in the operator's language.
+// Qt's own texts (the message boxes' "&Sim" and "&Não", the print and file dialogs) in
+// Portuguese, the language of the program's own texts whatever the locale of its formats, so that
+// no box mixes two languages. qtbase holds every dialog and button the program shows.
 void installQtTranslation(QCoreApplication& app)
 {
     auto* translator = new QTranslator(&app);
-    if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
