@@ -1,6 +1,7 @@
 #include "receipt/Cupom.h"
 
 #include "data/base.h"
+#include "platform/ui/Application.h"
 
 TFmCupom* FmCupom = nullptr;
 
@@ -121,6 +122,9 @@ TFmCupom::TFmCupom(QWidget* parent) : QWidget(parent), QrCupom(new report::TQuic
     QrCupom->setPage(receiptPaper());
     // Bound to no table of its own, the receipt still prints its title and order block once.
     QrCupom->setPrintIfEmpty(true);
+    // The print queue's record names the order each receipt was printed for.
+    QrCupom->setJobName([] { return QStringLiteral("Pedido ") + Dados->tbPedidosNumero->DisplayText(); });
+    QrCupom->setErrorHandler(&ui::TApplication::handleException);
 
     titleBand(QrCupom->addTitleBand(QStringLiteral("TitleBand1"), 14.55));
     orderBand(QrCupom->addDetailBand(QStringLiteral("DetailBand1"), 33.87));

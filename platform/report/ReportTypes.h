@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -68,5 +69,10 @@ struct BandSource {
 };
 
 using Clock = std::function<QDateTime()>;
+
+// Where an error of a command the operator gave in a report's window goes (the program's error
+// box), so that it never unwinds through Qt's frames. Without one, the error propagates.
+using ErrorHandler = std::function<void(std::exception_ptr)>;
+void runHandled(const ErrorHandler& onError, const std::function<void()>& command);
 
 }
