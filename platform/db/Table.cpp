@@ -319,9 +319,17 @@ int TTable::cursorRecNo() const
     if (m_base < 0) {
         auto* self = const_cast<TTable*>(this);
         Where r = range(), b = before(keyOf(m_win.front()));
-        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_table, r.sql.isEmpty() ? b.sql : r.sql + " AND " + b.sql);
-        Statement& s = self->statement(sql);
+        auto where = [&](const QString& condition) { return r.sql.isEmpty() ? condition : r.sql + " AND " + condition; };
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_table, where(b.sql));
         QVariantList params = r.params + b.params;
+        // The rows with a null key precede the window as well, though the comparison leaves
+        // them out so that it can walk the index.
+        if (!b.nullsBefore.isEmpty()) {
+            sql = QStringLiteral("SELECT (%1) + (SELECT COUNT(*) FROM %2 WHERE %3)")
+                      .arg(sql, m_table, where(b.nullsBefore + QStringLiteral(" IS NULL")));
+            params += r.params;
+        }
+        Statement& s = self->statement(sql);
         for (int i = 0; i < params.size(); ++i)
             s.bind(i, params[i]);
         s.step();
