@@ -1,0 +1,87 @@
+#include "data/Counters.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Errors.h"
+#include "platform/db/SqlNames.h"
+
+#include <limits>
+
+namespace {
+
+constexpr qint64 largestCode = std::numeric_limits<qint32>::max();
+
+// Runs `work` in a short write transaction of its own unless the program's transaction is
+// open, in which case the work joins it.
+template <class Work>
+auto inWriteTransaction(db::TDatabase& database, Work work)
+{
+    db::Connection& c = database.connection();
+    if (database.InTransaction()) {
+        database.beforeWrite();
+        return work(c);
+    }
+    c.begin();
+    try {
+        auto result = work(c);
+        c.commit();
+        return result;
+    } catch (...) {
+        if (c.inTransaction())
+            c.rollback();
+        throw;
+    }
+}
+
+}
+
+int drawCode(db::TDatabase& database, const QString& tableName, const QString& counterName, const std::function<void()>& readBack)
+{
+    const QString table = db::sqlIdentifier(tableName), counter = db::sqlIdentifier(counterName);
+    return inWriteTransaction(database, [&](db::Connection& c) {
+        qint64 rid = 0, code = 0;
+        auto draw = c.prepare(QStringLiteral("UPDATE %1 SET %2 = coalesce(%2, 0) + 1 WHERE rid = (SELECT min(rid) FROM %1) "
+                                             "RETURNING rid, %2")
+                                  .arg(table, counter));
+        if (draw->step()) {
+            rid = draw->value(0, db::ColumnType::Integer).toLongLong();
+            code = draw->value(1, db::ColumnType::Integer).toLongLong();
+            draw->reset();
+            // A code is a 32-bit integer: the last one is never followed by a wrapped one.
+            if (code > largestCode)
+                throw db::EDBEngineError(QStringLiteral("O contador %1 chegou ao maior código possível (%2)").arg(counterName).arg(largestCode));
+            database.keepWrite(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rid = ? AND coalesce(%2, 0) = ?").arg(table, counter),
+                               {QVariant(code), QVariant(rid), QVariant(code - 1)}, true);
+        } else {
+            draw->reset();
+            auto first = c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (1)").arg(table, counter));
+            rid = c.insertRow(*first);
+            code = 1;
+            database.keepWrite(QStringLiteral("INSERT INTO %1 (rid, %2) VALUES (?, 1)").arg(table, counter), {QVariant(rid)}, true);
+        }
+        if (readBack)
+            readBack();
+        return int(code);
+    });
+}
+
+void repairCounters(db::TDatabase& database, const QString& tableName, const QStringList& counters)
+{
+    const QString table = db::sqlIdentifier(tableName);
+    db::Connection& c = database.connection();
+    auto count = c.prepare(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+    count->step();
+    const qint64 rows = count->value(0, db::ColumnType::Integer).toLongLong();
+    count->reset();
+    if (rows <= 1)
+        return;
+    QStringList highest;
+    for (const QString& name : counters) {
+        const QString col = db::sqlIdentifier(name);
+        highest << QStringLiteral("%1 = (SELECT max(%1) FROM %2)").arg(col, table);
+    }
+    inWriteTransaction(database, [&](db::Connection& w) {
+        w.exec(QStringLiteral("UPDATE %1 SET %2 WHERE rid = (SELECT min(rid) FROM %1)").arg(table, highest.join(", ")));
+        w.exec(QStringLiteral("DELETE FROM %1 WHERE rid <> (SELECT min(rid) FROM %1)").arg(table));
+        return 0;
+    });
+}
