@@ -39,20 +39,26 @@ int drawCode(db::TDatabase& database, const QString& tableName, const QString& c
     const QString table = db::sqlIdentifier(tableName), counter = db::sqlIdentifier(counterName);
     return inWriteTransaction(database, [&](db::Connection& c) {
         qint64 rid = 0, code = 0;
+        // A code is a 32-bit integer: the last one is never followed by a wrapped one.
         auto draw = c.prepare(QStringLiteral("UPDATE %1 SET %2 = coalesce(%2, 0) + 1 WHERE rid = (SELECT min(rid) FROM %1) "
-                                             "RETURNING rid, %2")
+                                             "AND coalesce(%2, 0) < ? RETURNING rid, %2")
                                   .arg(table, counter));
-        if (draw->step()) {
+        draw->bind(0, QVariant(largestCode));
+        const bool drawn = draw->step();
+        if (drawn) {
             rid = draw->value(0, db::ColumnType::Integer).toLongLong();
             code = draw->value(1, db::ColumnType::Integer).toLongLong();
-            draw->reset();
-            // A code is a 32-bit integer: the last one is never followed by a wrapped one.
-            if (code > largestCode)
-                throw db::EDBEngineError(QStringLiteral("O contador %1 chegou ao maior código possível (%2)").arg(counterName).arg(largestCode));
+        }
+        draw->reset();
+        if (drawn) {
             database.keepWrite(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rid = ? AND coalesce(%2, 0) = ?").arg(table, counter),
                                {QVariant(code), QVariant(rid), QVariant(code - 1)}, true);
         } else {
-            draw->reset();
+            auto any = c.prepare(QStringLiteral("SELECT 1 FROM %1").arg(table));
+            const bool exhausted = any->step();
+            any->reset();
+            if (exhausted)
+                throw db::EDBEngineError(QStringLiteral("O contador %1 chegou ao maior código possível (%2)").arg(counterName).arg(largestCode));
             auto first = c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (1)").arg(table, counter));
             rid = c.insertRow(*first);
             code = 1;
