@@ -43,6 +43,7 @@ public:
 protected:
     void formShow() override;
     void formClose() override;
+    void giveUp();
 
 private:
     void buildHeader();

@@ -27,7 +27,7 @@ QString errorOf(sqlite3* h)
     QString text = QString::fromUtf8(sqlite3_errmsg(h));
     const int code = sqlite3_errcode(h) & 0xff;
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        return QStringLiteral("Outro terminal está usando o banco de dados; tente novamente em instantes (%1)").arg(text);
+        return QStringLiteral("Outro terminal está usando o banco de dados; tente novamente em instantes: %1").arg(text);
     return text;
 }
 

@@ -18,7 +18,7 @@ using namespace db;
 
 namespace {
 
-const QString locked = "Outro terminal está usando o banco de dados; tente novamente em instantes (database is locked)";
+const QString locked = "Outro terminal está usando o banco de dados; tente novamente em instantes: database is locked";
 
 // Another program holding the write lock until killed.
 struct LockHolder {

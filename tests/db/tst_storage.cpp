@@ -120,7 +120,7 @@ void TstStorage::lockedDatabaseIsAnEngineError()
         }
         return text;
     };
-    const QString locked = "Outro terminal está usando o banco de dados; tente novamente em instantes (database is locked)";
+    const QString locked = "Outro terminal está usando o banco de dados; tente novamente em instantes: database is locked";
     // Outside a transaction the row is dropped: no later store can take it along.
     QCOMPARE(postFails(), locked);
     QCOMPARE(f.master->State(), TDataSetState::dsBrowse);
