@@ -244,7 +244,9 @@ std::unique_ptr<Statement> prepareOn(sqlite3* h, const QString& sql)
 {
     sqlite3_stmt* s = nullptr;
     QByteArray u = sql.toUtf8();
-    if (sqlite3_prepare_v2(h, u.constData(), int(u.size()), &s, nullptr) != SQLITE_OK)
+    const int rc = sqlite3_prepare_v2(h, u.constData(), int(u.size()), &s, nullptr);
+    waitOver(); // reading the schema may have waited
+    if (rc != SQLITE_OK)
         fail(h);
     return std::make_unique<SqliteStatement>(h, s);
 }

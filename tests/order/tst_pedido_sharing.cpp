@@ -6,6 +6,9 @@
 #include "tests/support/Shop.h"
 #include "tests/support/UiTestMain.h"
 
+#include "platform/db/Wait.h"
+
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QtTest>
@@ -92,6 +95,7 @@ private slots:
     void lockedAtConfirmThenConfirmedWhole();
     void lockedThenGivenUp_data();
     void lockedThenGivenUp();
+    void longWaitShownInTheWaitingWindow();
 };
 
 void TstPedidoSharing::lockedAtConfirmThenConfirmedWhole()
@@ -181,6 +185,26 @@ void TstPedidoSharing::lockedThenGivenUp()
     other.release();
     QCOMPARE(number("SELECT COUNT(*) FROM pedidos"), 0.0);
     QCOMPARE(number("SELECT Pedido FROM informativo"), 1.0); // drawn before the lock: used up
+}
+
+// The engine tells of a wait at each of its polls; past half a second the window shows it.
+void TstPedidoSharing::longWaitShownInTheWaitingWindow()
+{
+    Program program(catalogue);
+    program.showMain();
+    db::waitPolled(100);
+    QVERIFY(!QApplication::overrideCursor());
+    db::waitPolled(600);
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    auto* status = fmPrincipal->findChild<QLabel*>("lbAguardaBanco");
+    QVERIFY(status && status->isVisible());
+    QCOMPARE(status->text(), QString("Aguardando outro terminal liberar o banco de dados..."));
+    QCOMPARE(status->geometry().bottom(), fmPrincipal->height() - 1);
+    db::waitPolled(900);
+    db::waitOver();
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!fmPrincipal->findChild<QLabel*>("lbAguardaBanco"));
 }
 
 VQ_UI_TEST_MAIN(TstPedidoSharing)
