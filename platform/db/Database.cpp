@@ -48,7 +48,10 @@ void TDatabase::setConnected(bool connected)
     AliasSettings alias = resolveAlias(AliasName);
     m_conn = openSqlite({alias.path, alias.busyTimeoutMs, NewDatabaseSchema, SchemaVersion, SchemaUpgrades});
     m_path = alias.path;
-    ++m_connectionNumber;
+    // Numbered across every database of the program, so that a statement kept for one
+    // connection is never taken for another's.
+    static int connections = 0;
+    m_connectionNumber = ++connections;
 }
 
 Connection& TDatabase::connection()

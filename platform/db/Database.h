@@ -45,7 +45,7 @@ public:
 
     Connection& connection(); // connects on first use
     QString databasePath() const { return m_path; }
-    int connectionNumber() const { return m_connectionNumber; } // changes with every connect
+    int connectionNumber() const { return m_connectionNumber; } // changes with every connect, unique in the program
 
     static TDatabase* find(const QString& databaseName);
 

@@ -9,6 +9,14 @@ namespace db {
 // Column types as the layer stores them; the drivers map them to their engine.
 enum class ColumnType { Integer, Text, Money, Date, Time, Boolean };
 
+// A column's value read by its type without a QVariant, for readers that keep many rows.
+struct ColumnValue {
+    enum Kind : quint8 { Null, Integer, Real, Boolean, Text, Date, Time };
+    Kind kind = Null;
+    qint64 bits = 0; // the integer or boolean, a real's bits, a date's Julian day, a time's msecs
+    QString text;
+};
+
 // A prepared statement. Placeholders are '?' in order; values are QVariant of int, qint64,
 // double, bool, QString, QDate, QTime, or an invalid QVariant for null.
 class Statement {
@@ -20,6 +28,7 @@ public:
     virtual QString columnName(int column) const = 0;
     virtual ColumnType declaredType(int column, int* size) const = 0;
     virtual QVariant value(int column, ColumnType as) const = 0;
+    virtual void read(int column, ColumnType as, ColumnValue& out) const = 0; // as value() reads it
     virtual void reset() = 0; // ends the statement's run and clears its bindings
 };
 

@@ -43,6 +43,8 @@ TQuery::~TQuery() = default;
 void TQuery::textChanged()
 {
     Close();
+    m_text.reset();
+    m_rest.reset();
     std::vector<std::unique_ptr<TParam>> old = std::move(m_params);
     m_params.clear();
     m_paramOrder.clear();
@@ -91,22 +93,30 @@ void TQuery::openCursor()
 {
     if (m_engineSql.trimmed().isEmpty())
         error(QStringLiteral("No SQL statement available"));
-    auto stmt = prepared(m_engineSql);
-    if (Fields().empty())
-        createFieldsFor(*stmt);
-    m_columns.clear();
-    for (TField* f : Fields()) {
-        if (!f->isStored())
-            continue;
-        int found = -1;
-        for (int c = 0; c < stmt->columnCount() && found < 0; ++c)
-            if (stmt->columnName(c).compare(f->FieldName(), Qt::CaseInsensitive) == 0)
-                found = c;
-        if (found < 0)
-            error(QStringLiteral("Field '%1' not found").arg(f->FieldName()));
-        m_columns.emplace_back(f->index(), found);
+    Statement& stmt = prepared(m_text, m_engineSql);
+    try {
+        if (Fields().empty())
+            createFieldsFor(stmt);
+        m_columns.clear();
+        m_derivedFields.clear();
+        for (TField* f : Fields()) {
+            if (!f->isStored()) {
+                m_derivedFields.push_back(f->index());
+                continue;
+            }
+            int found = -1;
+            for (int c = 0; c < stmt.columnCount() && found < 0; ++c)
+                if (stmt.columnName(c).compare(f->FieldName(), Qt::CaseInsensitive) == 0)
+                    found = c;
+            if (found < 0)
+                error(QStringLiteral("Field '%1' not found").arg(f->FieldName()));
+            m_columns.push_back({f->index(), found, f->columnType()});
+        }
+    } catch (...) {
+        stmt.reset();
+        throw;
     }
-    m_stmt = std::move(stmt);
+    m_stmt = &stmt;
     m_store.reset(fieldCount());
     m_cur = -1;
     m_done = false;
@@ -114,25 +124,47 @@ void TQuery::openCursor()
 
 void TQuery::closeCursor()
 {
-    m_stmt.reset();
+    endStatement();
     m_store.reset(fieldCount());
     m_cur = -1;
-    m_done = true;
 }
 
-std::unique_ptr<Statement> TQuery::prepared(const QString& sql) const
+Statement& TQuery::prepared(std::unique_ptr<Statement>& slot, const QString& sql)
 {
-    auto stmt = TDatabase::find(DatabaseName)->connection().prepareReader(sql);
-    for (int i = 0; i < m_paramOrder.size(); ++i)
-        stmt->bind(i, const_cast<TQuery*>(this)->ParamByName(m_paramOrder[i])->Value);
-    return stmt;
+    TDatabase* database = TDatabase::find(DatabaseName);
+    Connection& connection = database->connection();
+    if (m_preparedConnection != database->connectionNumber()) {
+        m_text.reset();
+        m_rest.reset();
+        m_preparedConnection = database->connectionNumber();
+    }
+    if (!slot)
+        slot = connection.prepareReader(sql);
+    try {
+        for (int i = 0; i < m_paramOrder.size(); ++i)
+            slot->bind(i, ParamByName(m_paramOrder[i])->Value);
+    } catch (...) {
+        slot->reset();
+        throw;
+    }
+    return *slot;
+}
+
+// Resetting the statement ends its read and so releases the engine's snapshot.
+void TQuery::endStatement()
+{
+    if (m_stmt)
+        m_stmt->reset();
+    m_stmt = nullptr;
+    m_done = true;
 }
 
 void TQuery::releaseSnapshot()
 {
     m_releaseQueued = false;
-    if (!m_done)
-        m_stmt.reset();
+    if (m_stmt)
+        m_stmt->reset();
+    m_stmt = nullptr;
 }
 
 bool TQuery::fetchOne()
@@ -141,9 +173,9 @@ bool TQuery::fetchOne()
         return false;
     if (!m_stmt) {
         // The same text read on after the rows already kept.
-        auto stmt = prepared(QStringLiteral("SELECT * FROM (%1) LIMIT -1 OFFSET ?").arg(m_engineSql));
-        stmt->bind(int(m_paramOrder.size()), QVariant(qint64(m_store.size())));
-        m_stmt = std::move(stmt);
+        Statement& rest = prepared(m_rest, QStringLiteral("SELECT * FROM (%1) LIMIT -1 OFFSET ?").arg(m_engineSql));
+        rest.bind(int(m_paramOrder.size()), QVariant(qint64(m_store.size())));
+        m_stmt = &rest;
     }
     if (!m_releaseQueued) {
         m_releaseQueued = true;
@@ -153,21 +185,14 @@ bool TQuery::fetchOne()
     try {
         row = m_stmt->step();
     } catch (...) {
-        m_done = true;
-        m_stmt.reset();
+        endStatement();
         throw;
     }
     if (!row) {
-        // Ending the statement at once releases the engine's read snapshot.
-        m_done = true;
-        m_stmt.reset();
+        endStatement();
         return false;
     }
-    if (m_scratch.values.size() != size_t(fieldCount()))
-        m_scratch = emptyRow();
-    for (auto [field, column] : m_columns)
-        m_scratch.values[size_t(field)] = m_stmt->value(column, Fields()[size_t(field)]->columnType());
-    m_store.append(m_scratch);
+    m_store.appendFrom(*m_stmt, m_columns);
     return true;
 }
 

@@ -68,12 +68,15 @@ protected:
     bool cursorPrior() override;
     bool cursorHasRow() const override { return m_cur >= 0; }
     void cursorRead(Row& out) override { m_store.read(m_cur, out); }
-    void cursorKeepDerived(const Row& row) override { m_store.write(m_cur, row); }
+    void cursorKeepDerived(const Row& row) override { m_store.writeDerived(m_cur, row, m_derivedFields); }
     int cursorRecNo() const override { return m_cur; }
     int cursorRecordCount() override { return m_store.size(); }
     bool cursorMoveTo(int position) override;
     bool cursorRowAt(int position, Row& out) override;
-    void cursorKeepDerivedAt(int position, const Row& row) override { m_store.write(position, row); }
+    void cursorKeepDerivedAt(int position, const Row& row) override
+    {
+        m_store.writeDerived(position, row, m_derivedFields);
+    }
     // Its rows come from the reader's snapshot, and so do their lookups: the same read serves
     // both, as it would on one connection.
     bool readsSnapshot() const override { return true; }
@@ -81,16 +84,22 @@ protected:
 private:
     void textChanged();
     bool fetchOne();
-    std::unique_ptr<Statement> prepared(const QString& sql) const;
+    // The statement of `sql`, kept in `slot` across opens of the same text on the same
+    // connection (preparing it again costs as much as reading a screen of rows), bound anew.
+    Statement& prepared(std::unique_ptr<Statement>& slot, const QString& sql);
+    void endStatement();
     void releaseSnapshot();
 
     std::vector<std::unique_ptr<TParam>> m_params;
     QStringList m_paramOrder; // a name for each '?' of the engine's text
     QString m_engineSql;
-    std::unique_ptr<Statement> m_stmt;
-    std::vector<std::pair<int, int>> m_columns; // (field index, column)
+    std::unique_ptr<Statement> m_text; // the text itself
+    std::unique_ptr<Statement> m_rest; // the text read on after the rows already kept
+    int m_preparedConnection = -1;
+    Statement* m_stmt = nullptr; // the one being read, holding a snapshot; none once reset
+    std::vector<RowStore::Column> m_columns;
+    std::vector<int> m_derivedFields; // lookups and calculated fields, computed when a row is first read
     RowStore m_store;
-    Row m_scratch; // derived values stay null: they are computed when the row is first read
     int m_cur = -1;
     bool m_done = true;
     bool m_releaseQueued = false;

@@ -1,24 +1,23 @@
 #include "platform/db/RowStore.h"
 
 #include <QDate>
+#include <QHashFunctions>
 #include <QTime>
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace db {
-namespace {
-
-enum : quint8 { Null, Int, Double, Bool, Text, Date, Time };
-
-}
 
 void RowStore::reset(int columns)
 {
     m_columns = columns;
     m_rows = 0;
     m_blocks.clear();
+    m_wide.clear();
     m_derived.clear();
     m_strings.clear();
-    m_stringIndex.clear();
+    m_slots.clear();
 }
 
 RowStore::Cell* RowStore::cells(int index) const
@@ -26,75 +25,131 @@ RowStore::Cell* RowStore::cells(int index) const
     return m_blocks[size_t(index / blockRows)].get() + size_t(index % blockRows) * size_t(m_columns);
 }
 
-RowStore::Cell RowStore::encode(const QVariant& v)
+void RowStore::growSlots()
 {
-    Cell c{0, Null};
-    if (!v.isValid() || v.isNull())
-        return c;
+    std::vector<quint64> old = std::move(m_slots);
+    m_slots.assign(std::max<size_t>(64, old.size() * 2), 0);
+    const size_t mask = m_slots.size() - 1;
+    for (quint64 slot : old)
+        if (slot) {
+            size_t i = size_t(slot >> 32) & mask;
+            while (m_slots[i])
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+}
+
+quint32 RowStore::intern(const QString& s)
+{
+    if ((m_strings.size() + 1) * 2 > m_slots.size())
+        growSlots();
+    const size_t full = qHash(s);
+    const quint32 hash = quint32(full) ^ quint32(quint64(full) >> 32);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const quint64 slot = m_slots[i];
+        if (!slot) {
+            const auto index = quint32(m_strings.size());
+            m_strings.push_back(s);
+            m_slots[i] = (quint64(hash) << 32) | (quint64(index) + 1);
+            return index;
+        }
+        if (quint32(slot >> 32) == hash) {
+            const auto index = quint32((slot & 0xffffffffu) - 1);
+            if (m_strings[index] == s)
+                return index;
+        }
+    }
+}
+
+// A value that fits 32 bits is kept in its cell; a real, or a date or number beyond 32 bits,
+// beside the cells, in the place the cell already had if it had one.
+void RowStore::put(Cell& cell, ColumnValue::Kind kind, qint64 bits)
+{
+    const bool fits = kind != ColumnValue::Real && bits >= std::numeric_limits<qint32>::min()
+        && bits <= std::numeric_limits<qint32>::max();
+    if (fits) {
+        cell = {quint32(qint32(bits)), kind};
+        return;
+    }
+    if (!(cell.kind & wide)) {
+        cell.bits = quint32(m_wide.size());
+        m_wide.push_back(0);
+    }
+    m_wide[cell.bits] = bits;
+    cell.kind = quint8(kind | wide);
+}
+
+void RowStore::encode(Cell& cell, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        cell.kind &= wide; // a place beside the cells stays the cell's
+        return;
+    }
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
-        c = {v.toLongLong(), Int};
-        break;
+        put(cell, ColumnValue::Integer, v.toLongLong());
+        return;
     case QMetaType::Double: {
-        double d = v.toDouble();
-        std::memcpy(&c.bits, &d, sizeof d);
-        c.type = Double;
-        break;
+        const double d = v.toDouble();
+        qint64 bits;
+        std::memcpy(&bits, &d, sizeof d);
+        put(cell, ColumnValue::Real, bits);
+        return;
     }
     case QMetaType::Bool:
-        c = {v.toBool() ? 1 : 0, Bool};
-        break;
+        put(cell, ColumnValue::Boolean, v.toBool() ? 1 : 0);
+        return;
     case QMetaType::QDate:
-        c = {v.toDate().toJulianDay(), Date};
-        break;
+        put(cell, ColumnValue::Date, v.toDate().toJulianDay());
+        return;
     case QMetaType::QTime:
-        c = {v.toTime().msecsSinceStartOfDay(), Time};
-        break;
-    default: {
-        QString s = v.toString();
-        auto it = m_stringIndex.constFind(s);
-        if (it == m_stringIndex.constEnd()) {
-            it = m_stringIndex.insert(s, quint32(m_strings.size()));
-            m_strings.push_back(s);
-        }
-        c = {qint64(*it), Text};
+        put(cell, ColumnValue::Time, v.toTime().msecsSinceStartOfDay());
+        return;
+    default:
+        put(cell, ColumnValue::Text, qint64(intern(v.toString())));
     }
-    }
-    return c;
 }
 
 QVariant RowStore::decode(const Cell& c) const
 {
-    switch (c.type) {
-    case Int: return QVariant(int(c.bits));
-    case Double: {
+    const qint64 bits = c.kind & wide ? m_wide[c.bits] : qint64(qint32(c.bits));
+    switch (c.kind & ~wide) {
+    case ColumnValue::Integer: return QVariant(int(bits));
+    case ColumnValue::Real: {
         double d;
-        std::memcpy(&d, &c.bits, sizeof d);
+        std::memcpy(&d, &bits, sizeof d);
         return QVariant(d);
     }
-    case Bool: return QVariant(c.bits != 0);
-    case Date: return QVariant(QDate::fromJulianDay(c.bits));
-    case Time: return QVariant(QTime::fromMSecsSinceStartOfDay(int(c.bits)));
-    case Text: return QVariant(m_strings[size_t(c.bits)]);
+    case ColumnValue::Boolean: return QVariant(bits != 0);
+    case ColumnValue::Date: return QVariant(QDate::fromJulianDay(bits));
+    case ColumnValue::Time: return QVariant(QTime::fromMSecsSinceStartOfDay(int(bits)));
+    case ColumnValue::Text: return QVariant(m_strings[size_t(quint32(bits))]);
     }
     return {};
 }
 
-void RowStore::append(const Row& row)
+void RowStore::appendFrom(const Statement& statement, const std::vector<Column>& columns)
 {
     if (m_rows % blockRows == 0)
-        m_blocks.push_back(std::unique_ptr<Cell[]>(new Cell[size_t(blockRows) * size_t(m_columns)])); // left unset: written before read
-    ++m_rows;
+        m_blocks.push_back(std::unique_ptr<Cell[]>(new Cell[size_t(blockRows) * size_t(m_columns)]));
+    Cell* c = cells(m_rows);
+    for (int i = 0; i < m_columns; ++i)
+        c[i] = {0, ColumnValue::Null};
+    for (const Column& col : columns) {
+        statement.read(col.column, col.type, m_value);
+        put(c[col.field], m_value.kind, m_value.kind == ColumnValue::Text ? qint64(intern(m_value.text)) : m_value.bits);
+    }
     m_derived.push_back(false);
-    write(m_rows - 1, row);
+    ++m_rows;
 }
 
-void RowStore::write(int index, const Row& row)
+void RowStore::writeDerived(int index, const Row& row, const std::vector<int>& fields)
 {
     Cell* c = cells(index);
-    for (int i = 0; i < m_columns; ++i)
-        c[i] = encode(row.values[size_t(i)]);
+    for (int f : fields)
+        encode(c[f], row.values[size_t(f)]);
     m_derived[size_t(index)] = row.derived;
 }
 

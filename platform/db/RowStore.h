@@ -1,40 +1,59 @@
 #pragma once
 #include "platform/db/DataSet.h"
+#include "platform/db/Driver.h"
 
-#include <QHash>
 #include <memory>
 #include <vector>
 
 namespace db {
 
-// Rows already read by a query, kept compactly (a million orders in well under 100 MB): each
-// value takes nine bytes and equal texts are kept once.
+// Rows already read by a query, kept compactly (a million orders in well under 100 MB): a
+// value takes five bytes, a real or a value too wide for 32 bits eight more beside them, and
+// equal texts are kept once.
 class RowStore {
 public:
+    // A stored field and the statement's column it is read from.
+    struct Column {
+        int field;
+        int column;
+        ColumnType type;
+    };
+
     void reset(int columns);
     int size() const { return m_rows; }
-    void append(const Row& row);
+    // The statement's current row, read column by column by type; the other fields start null.
+    void appendFrom(const Statement& statement, const std::vector<Column>& columns);
     void read(int index, Row& out) const;
-    void write(int index, const Row& row);
+    // Only `fields` of the row (its lookups and calculated fields) are written back.
+    void writeDerived(int index, const Row& row, const std::vector<int>& fields);
 
 private:
 #pragma pack(push, 1)
     struct Cell {
-        qint64 bits;
-        quint8 type;
+        quint32 bits; // the value, or with `wide` its place in m_wide
+        quint8 kind;  // a ColumnValue::Kind, with `wide` or not
     };
 #pragma pack(pop)
+    static constexpr quint8 wide = 0x80;
     static constexpr int blockRows = 4096;
     Cell* cells(int index) const;
-    Cell encode(const QVariant& v);
+    void put(Cell& cell, ColumnValue::Kind kind, qint64 bits);
+    void encode(Cell& cell, const QVariant& v);
     QVariant decode(const Cell& c) const;
+    quint32 intern(const QString& s);
+    void growSlots();
 
     int m_columns = 0;
     int m_rows = 0;
     std::vector<std::unique_ptr<Cell[]>> m_blocks;
+    std::vector<qint64> m_wide;
     std::vector<bool> m_derived;
     std::vector<QString> m_strings;
-    QHash<QString, quint32> m_stringIndex;
+    // The texts' index, open addressing: a slot holds a text's hash above its index + 1. The
+    // hash is compared before the text, so a search touches no text but the one it finds
+    // (a million looked-up names would otherwise compare several texts each).
+    std::vector<quint64> m_slots;
+    ColumnValue m_value; // reused, so that reading a text column allocates only its text
 };
 
 }

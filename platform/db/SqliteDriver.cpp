@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -204,6 +205,51 @@ public:
         return QVariant(text(c));
     }
 
+    // The typed twin of value(), for readers that keep many rows: no QVariant on the way.
+    void read(int c, ColumnType as, ColumnValue& out) const override
+    {
+        out.kind = ColumnValue::Null;
+        out.bits = 0;
+        if (sqlite3_column_type(m_s, c) == SQLITE_NULL)
+            return;
+        switch (as) {
+        case ColumnType::Integer:
+            out.kind = ColumnValue::Integer;
+            out.bits = int(sqlite3_column_int64(m_s, c));
+            return;
+        case ColumnType::Money: {
+            const double d = sqlite3_column_double(m_s, c);
+            std::memcpy(&out.bits, &d, sizeof d);
+            out.kind = ColumnValue::Real;
+            return;
+        }
+        case ColumnType::Boolean:
+            out.kind = ColumnValue::Boolean;
+            out.bits = sqlite3_column_int64(m_s, c) != 0;
+            return;
+        case ColumnType::Date: {
+            const QDate d = isoDate(raw(c), sqlite3_column_bytes(m_s, c));
+            if (d.isValid()) {
+                out.kind = ColumnValue::Date;
+                out.bits = d.toJulianDay();
+            }
+            return;
+        }
+        case ColumnType::Time: {
+            const QTime t = isoTime(raw(c), sqlite3_column_bytes(m_s, c));
+            if (t.isValid()) {
+                out.kind = ColumnValue::Time;
+                out.bits = t.msecsSinceStartOfDay();
+            }
+            return;
+        }
+        case ColumnType::Text:
+            out.kind = ColumnValue::Text;
+            out.text = text(c);
+            return;
+        }
+    }
+
     void reset() override
     {
         sqlite3_reset(m_s);
@@ -272,8 +318,12 @@ public:
     // committing until the statement ends, so long readers get a read-only connection of their own.
     std::unique_ptr<Statement> prepareReader(const QString& sql) override
     {
-        if (!m_reader)
+        if (!m_reader) {
             m_reader = openHandle(m_path, SQLITE_OPEN_READONLY, &m_wait);
+            // A list's lookups go to random clients: with the engine's 2 MB cache, smaller than
+            // 100,000 clients and their index, most of them read pages from the system again.
+            execOn(m_reader, "PRAGMA cache_size=-16384");
+        }
         return prepareOn(m_reader, sql);
     }
 
