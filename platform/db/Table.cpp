@@ -251,10 +251,24 @@ bool TTable::cursorNext()
 {
     if (m_cur < 0)
         return false;
-    if (m_cur + 1 < int(m_win.size())) {
-        ++m_cur;
-        return true;
-    }
+    if (m_cur + 1 >= int(m_win.size()) && !growAfter())
+        return false;
+    ++m_cur;
+    return true;
+}
+
+bool TTable::cursorPrior()
+{
+    if (m_cur < 0)
+        return false;
+    if (m_cur == 0 && !growBefore())
+        return false;
+    --m_cur;
+    return true;
+}
+
+bool TTable::growAfter()
+{
     if (m_atEnd)
         return false;
     std::deque<Row> more = fetch(after(keyOf(m_win.back()), false), false, chunk);
@@ -270,18 +284,11 @@ bool TTable::cursorNext()
         if (m_base >= 0)
             ++m_base;
     }
-    ++m_cur;
     return true;
 }
 
-bool TTable::cursorPrior()
+bool TTable::growBefore()
 {
-    if (m_cur < 0)
-        return false;
-    if (m_cur > 0) {
-        --m_cur;
-        return true;
-    }
     if (m_atStart)
         return false;
     std::deque<Row> more = fetch(before(keyOf(m_win.front())), true, chunk);
@@ -301,7 +308,6 @@ bool TTable::cursorPrior()
         m_win.pop_back();
         m_atEnd = false;
     }
-    --m_cur;
     return true;
 }
 
@@ -383,7 +389,18 @@ bool TTable::cursorRowAt(int position, Row& out)
     if (position < 0)
         return false;
     if (m_cur >= 0) {
+        // Rows just beyond the window are read by their key, as moving to them would: reading
+        // them at an offset would walk every row before them (a search's grid is painted
+        // around a client far into the table).
         int base = cursorRecNo() - m_cur;
+        const int size = int(m_win.size());
+        if (size + chunk <= windowLimit) {
+            if (position >= base + size && position < base + size + chunk)
+                growAfter();
+            else if (position < base && position >= base - chunk)
+                growBefore();
+            base = cursorRecNo() - m_cur;
+        }
         if (position >= base && position < base + int(m_win.size())) {
             out = m_win[size_t(position - base)];
             return true;
@@ -413,6 +430,8 @@ void TTable::cursorKeepDerivedAt(int position, const Row& row)
         m_view[size_t(position - m_viewBase)] = row;
 }
 
+// A new place among the same rows keeps their count: a search or a change of index does not
+// count the table again (writes set the count themselves).
 void TTable::placeAt(const Row& row)
 {
     Row current = row; // may be one of the window's own rows
@@ -421,7 +440,6 @@ void TTable::placeAt(const Row& row)
     m_cur = 0;
     m_base = -1;
     m_atStart = m_atEnd = false;
-    m_count = -1;
     m_view.clear();
     m_viewBase = -1;
 }

@@ -87,6 +87,9 @@ private:
     Where before(const QVariantList& key) const;
     std::deque<Row> fetch(const Where& where, bool descending, int limit, int offset = 0);
     void placeAt(const Row& row); // the row becomes current; its neighbours are read when reached
+    // The next chunk of rows by key onto the window's end or its start; false when none is left.
+    bool growAfter();
+    bool growBefore();
     // The table's own writes keep its known row count, so that no Append counts the table again.
     int countAfterWrite(int before, const Row& written, int change) const;
     QString orderBy(bool descending) const;

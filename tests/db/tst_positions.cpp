@@ -80,6 +80,13 @@ void TstPositions::nullKeysKeepPositions_data()
         << "clientes.db" << "idxTelefone" << many << many[0] << 300 + int(std::count_if(many.begin(), many.end(), [&](const QVariant& v) {
                return v.isValid() && v.toString() < many[0].toString();
            })) << QVariantList();
+    // The first telephone: the rows a grid reads just before it are the rows without one.
+    QVariant first;
+    for (const QVariant& v : many)
+        if (v.isValid() && (!first.isValid() || v.toString() < first.toString()))
+            first = v;
+    QTest::newRow("telephones, 300 of 600 without, the first telephone")
+        << "clientes.db" << "idxTelefone" << many << first << 300 << QVariantList();
     // A null in the second column sorts low only among rows of an equal first column.
     const QDate d1(2024, 5, 1), d2(2024, 5, 2), d3(2024, 5, 3);
     QTest::newRow("order dates and clients")
