@@ -106,6 +106,24 @@ inline void reportWithin(const char* what, Timing layer, double targetMs, Timing
     detail::verdict(layer.median > targetMs, rawExpected.holds(raw.median));
 }
 
+// A figure held to its growth from a small database to a large one, beside the raw engine's own
+// growth doing the same reads. Where the engine itself grows more than the target allows (a
+// count over more rows, a deeper index), the layer is over only if it grows more than the engine.
+inline void reportGrowth(const char* what, Timing large, Timing small, Timing rawLarge, Timing rawSmall,
+                         double targetRatio)
+{
+    const auto growth = [](Timing a, Timing b) { return b.median > 0 ? a.median / b.median : 0; };
+    const double layer = growth(large, small), raw = growth(rawLarge, rawSmall);
+    std::printf("%s\n  layer: median %9.3f against %9.3f ms, growth %5.2f (target <= %.2f)", what, large.median,
+                small.median, layer, targetRatio);
+    std::printf("  raw: median %9.3f against %9.3f ms, growth %5.2f", rawLarge.median, rawSmall.median, raw);
+    const bool over = layer > targetRatio && layer > raw;
+    if (over)
+        ++failureCount();
+    std::printf("  %s\n", !over ? (layer > targetRatio ? "ok: the engine's own growth" : "ok") : "OVER");
+    std::fflush(stdout);
+}
+
 // A figure that has no raw counterpart (memory, a whole window's response): always held to
 // its target.
 inline void reportAlone(const char* what, Timing value, double target, const char* unit = "ms")

@@ -2,6 +2,7 @@
 // reads and lookups, in one run: opening it, reading it whole, the open orders of a shop and
 // the orders of one day, and the nearest search of the client search.
 // usage: vq_bench_db <database of 1,000,000 orders> <database of 1,000 orders> <shop database>
+//        <database of 1,000 clients>
 #include "bench/Alias.h"
 #include "bench/Args.h"
 #include "bench/Measure.h"
@@ -84,7 +85,7 @@ struct RawList {
 
 void benchList(const bench::Databases& dbs, QTemporaryDir& dir)
 {
-    bench::Timing first30[2];
+    bench::Timing first30[2], raw30s[2];
     for (int pass = 0; pass < 2; ++pass) {
         const QString path = pass == 0 ? dbs.big : dbs.small;
         bench::useDatabase(dir, path);
@@ -93,6 +94,7 @@ void benchList(const bench::Databases& dbs, QTemporaryDir& dir)
         RawList raw(path, allOrders);
         auto [layer30, raw30] = bench::measurePair(41, [&] { readList(q, 30); }, [&] { raw.read(30); });
         first30[pass] = layer30;
+        raw30s[pass] = raw30;
         bench::report(pass == 0 ? "open the list, first 30 rows, 1,000,000 orders"
                                 : "open the list, first 30 rows, 1,000 orders",
                       layer30, raw30, 2.0, {0.005, 1.0});
@@ -100,10 +102,18 @@ void benchList(const bench::Databases& dbs, QTemporaryDir& dir)
             auto [all, rawAll] = bench::measurePair(5, [&] { readList(q, -1); }, [&] { raw.read(-1); });
             bench::report("read every row of the list with its client name, 1,000,000 orders", all, rawAll, 1.3,
                           {1000, 6000});
+            // The layer's reading connection caches more pages than the engine's default: the
+            // raw reference keeps the default, and is shown with the same cache beside it.
+            RawList cached(path, allOrders);
+            cached.db.exec("PRAGMA cache_size=-16384");
+            const bench::Timing rawCached = bench::measure(5, [&] { cached.read(-1); });
+            std::printf("  the raw engine with the reading connection's 16 MB cache, for comparison: min %.3f median "
+                        "%.3f ms (layer against it %.2f)\n",
+                        rawCached.min, rawCached.median, all.median / rawCached.median);
         }
     }
-    bench::report("open the list, first 30 rows, 1,000,000 against 1,000 orders (layer against layer)", first30[0],
-                  first30[1], 1.5, {0.005, 1.0});
+    bench::reportGrowth("open the list, first 30 rows, 1,000,000 against 1,000 orders", first30[0], first30[1], raw30s[0],
+                        raw30s[1], 1.5);
 }
 
 void benchOpenOrders(const bench::Databases& dbs, QTemporaryDir& dir)

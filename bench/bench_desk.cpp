@@ -1,9 +1,11 @@
 // The main window on large histories: start-up to the first painted screen, scrolling the list
 // to its last row against the raw engine and against Qt's own SQL model, and peak memory.
 // usage: vq_bench_desk <database of 1,000,000 orders> <database of 1,000 orders> <shop database>
+//        <database of 1,000 clients>
 #include "bench/Alias.h"
 #include "bench/Args.h"
 #include "bench/Measure.h"
+#include "bench/Paint.h"
 #include "bench/Raw.h"
 #include "app/Start.h"
 #include "data/base.h"
@@ -25,27 +27,7 @@
 
 namespace {
 
-
-// Runs the event loop until `widget` has painted after `ready` holds.
-struct PaintWatch : QObject {
-    bool painted = false;
-    std::function<bool()> ready;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint && ready())
-            painted = true;
-        return false;
-    }
-    void waitOn(QWidget* widget)
-    {
-        painted = false;
-        widget->installEventFilter(this);
-        widget->update();
-        while (!painted)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        widget->removeEventFilter(this);
-    }
-};
+using bench::PaintWatch;
 
 double startUp()
 {

@@ -2,6 +2,7 @@
 // the raw engine doing the same reads, lookups and writes and the same commits, at 1,000,000
 // and at 1,000 orders stored.
 // usage: vq_bench_entry <database of 1,000,000 orders> <database of 1,000 orders> <shop database>
+//        <database of 1,000 clients>
 #include "bench/Alias.h"
 #include "bench/Args.h"
 #include "bench/Measure.h"
@@ -200,6 +201,6 @@ int main(int argc, char** argv)
                   {0.1, 5});
     bench::report("take an order of 5 lines through the data module, 1,000 orders (per order)", small, rawSmall, 2.0,
                   {0.1, 5});
-    bench::report("the same at 1,000,000 against 1,000 orders (layer against layer)", big, small, 1.1, {0.1, 20});
+    bench::reportGrowth("the same at 1,000,000 against 1,000 orders", big, small, rawBig, rawSmall, 1.1);
     return bench::failures() ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 // of the name list's typed search, and opening the item grid's product drop-down, each against
 // one raw statement doing the same search or read.
 // usage: vq_bench_lists <database of 1,000,000 orders> <database of 1,000 orders> <shop database>
+//        <database of 1,000 clients>
 #include "bench/Alias.h"
 #include "bench/Args.h"
 #include "bench/Measure.h"

@@ -1,6 +1,7 @@
 // Taking an order in its window: the time from the keystroke that stores an item line to the
 // order total shown, on an order of 50 lines, with 1,000,000 and with 1,000 orders stored.
 // usage: vq_bench_order <database of 1,000,000 orders> <database of 1,000 orders> <shop database>
+//        <database of 1,000 clients>
 #include "bench/Alias.h"
 #include "bench/Args.h"
 #include "bench/Measure.h"
