@@ -25,15 +25,23 @@ RowStore::Cell* RowStore::cells(int index) const
     return m_blocks[size_t(index / blockRows)].get() + size_t(index % blockRows) * size_t(m_columns);
 }
 
+namespace {
+
+constexpr quint16 longText = 0xffff; // a size too large for a slot: the text itself is compared
+
+quint16 tagOf(size_t hash) { return quint16(quint64(hash) >> 48); }
+
+}
+
 void RowStore::growSlots()
 {
-    std::vector<quint64> old = std::move(m_slots);
-    m_slots.assign(std::max<size_t>(64, old.size() * 2), 0);
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(std::max<size_t>(64, old.size() * 2), Slot{});
     const size_t mask = m_slots.size() - 1;
-    for (quint64 slot : old)
-        if (slot) {
-            size_t i = size_t(slot >> 32) & mask;
-            while (m_slots[i])
+    for (const Slot& slot : old)
+        if (slot.index) {
+            size_t i = qHash(m_strings[slot.index - 1]) & mask;
+            while (m_slots[i].index)
                 i = (i + 1) & mask;
             m_slots[i] = slot;
         }
@@ -43,22 +51,22 @@ quint32 RowStore::intern(const QString& s)
 {
     if ((m_strings.size() + 1) * 2 > m_slots.size())
         growSlots();
-    const size_t full = qHash(s);
-    const quint32 hash = quint32(full) ^ quint32(quint64(full) >> 32);
+    const size_t hash = qHash(s);
+    const quint16 tag = tagOf(hash);
+    const quint16 size = s.size() < longText ? quint16(s.size()) : longText;
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        const quint64 slot = m_slots[i];
-        if (!slot) {
-            const auto index = quint32(m_strings.size());
+        Slot& slot = m_slots[i];
+        if (!slot.index) {
             m_strings.push_back(s);
-            m_slots[i] = (quint64(hash) << 32) | (quint64(index) + 1);
-            return index;
+            slot = {tag, size, quint32(m_strings.size()), m_strings.back().constData()};
+            return slot.index - 1;
         }
-        if (quint32(slot >> 32) == hash) {
-            const auto index = quint32((slot & 0xffffffffu) - 1);
-            if (m_strings[index] == s)
-                return index;
-        }
+        if (slot.tag != tag || slot.size != size)
+            continue;
+        if (size == longText ? m_strings[slot.index - 1] == s
+                             : std::memcmp(slot.text, s.constData(), size_t(size) * sizeof(QChar)) == 0)
+            return slot.index - 1;
     }
 }
 

@@ -49,10 +49,17 @@ private:
     std::vector<qint64> m_wide;
     std::vector<bool> m_derived;
     std::vector<QString> m_strings;
-    // The texts' index, open addressing: a slot holds a text's hash above its index + 1. The
-    // hash is compared before the text, so a search touches no text but the one it finds
-    // (a million looked-up names would otherwise compare several texts each).
-    std::vector<quint64> m_slots;
+    // The texts' index, open addressing. A slot holds part of a text's hash, its size, its
+    // place + 1 in m_strings and its characters, which stay where they are while m_strings
+    // holds the text: finding a text a million looked-up names ask for touches the slot and
+    // those characters only, not the texts it passes nor the list.
+    struct Slot {
+        quint16 tag = 0;
+        quint16 size = 0;
+        quint32 index = 0; // 0: an empty slot
+        const QChar* text = nullptr;
+    };
+    std::vector<Slot> m_slots;
     ColumnValue m_value; // reused, so that reading a text column allocates only its text
 };
 
