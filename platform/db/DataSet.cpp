@@ -132,7 +132,7 @@ void TDataSet::computeDerived(Row& row, TField* assigned)
     // A lookup into a table not yet open finds nothing; such a row is computed again when next
     // read instead of keeping the empty value.
     bool complete = true;
-    std::vector<QVariant> results;
+    std::vector<QVariant> results = std::move(m_lookupResults); // its room is kept from row to row
     for (LookupGroup& g : m_lookups) {
         if (!g.table->Active()) {
             for (TField* f : g.fields)
@@ -159,6 +159,7 @@ void TDataSet::computeDerived(Row& row, TField* assigned)
         for (size_t i = 0; i < g.fields.size(); ++i)
             row.values[size_t(g.fields[i]->index())] = g.fields[i]->convert(results[i]);
     }
+    m_lookupResults = std::move(results);
     if (OnCalcFields) {
         for (TField* f : m_fields)
             if (f->FieldKind == TFieldKind::fkCalculated)

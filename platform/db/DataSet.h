@@ -168,6 +168,7 @@ private:
     int m_insertAt = -1;
     std::vector<LookupGroup> m_lookups;
     bool m_lookupsBuilt = false;
+    std::vector<QVariant> m_lookupResults;
 };
 
 }

@@ -97,21 +97,8 @@ void TQuery::openCursor()
     try {
         if (Fields().empty())
             createFieldsFor(stmt);
-        m_columns.clear();
-        m_derivedFields.clear();
-        for (TField* f : Fields()) {
-            if (!f->isStored()) {
-                m_derivedFields.push_back(f->index());
-                continue;
-            }
-            int found = -1;
-            for (int c = 0; c < stmt.columnCount() && found < 0; ++c)
-                if (stmt.columnName(c).compare(f->FieldName(), Qt::CaseInsensitive) == 0)
-                    found = c;
-            if (found < 0)
-                error(QStringLiteral("Field '%1' not found").arg(f->FieldName()));
-            m_columns.push_back({f->index(), found, f->columnType()});
-        }
+        if (m_mappedFields != Fields())
+            mapColumns(stmt);
     } catch (...) {
         stmt.reset();
         throw;
@@ -120,6 +107,29 @@ void TQuery::openCursor()
     m_store.reset(fieldCount());
     m_cur = -1;
     m_done = false;
+}
+
+// Which column of the statement each stored field reads; kept while the statement and the
+// fields are the same.
+void TQuery::mapColumns(const Statement& stmt)
+{
+    m_mappedFields.clear();
+    m_columns.clear();
+    m_derivedFields.clear();
+    for (TField* f : Fields()) {
+        if (!f->isStored()) {
+            m_derivedFields.push_back(f->index());
+            continue;
+        }
+        int found = -1;
+        for (int c = 0; c < stmt.columnCount() && found < 0; ++c)
+            if (stmt.columnName(c).compare(f->FieldName(), Qt::CaseInsensitive) == 0)
+                found = c;
+        if (found < 0)
+            error(QStringLiteral("Field '%1' not found").arg(f->FieldName()));
+        m_columns.push_back({f->index(), found, f->columnType()});
+    }
+    m_mappedFields = Fields();
 }
 
 void TQuery::closeCursor()
@@ -138,8 +148,10 @@ Statement& TQuery::prepared(std::unique_ptr<Statement>& slot, const QString& sql
         m_rest.reset();
         m_preparedConnection = database->connectionNumber();
     }
-    if (!slot)
+    if (!slot) {
         slot = connection.prepareReader(sql);
+        m_mappedFields.clear(); // a statement prepared anew is mapped anew
+    }
     try {
         for (int i = 0; i < m_paramOrder.size(); ++i)
             slot->bind(i, ParamByName(m_paramOrder[i])->Value);

@@ -87,6 +87,7 @@ private:
     // The statement of `sql`, kept in `slot` across opens of the same text on the same
     // connection (preparing it again costs as much as reading a screen of rows), bound anew.
     Statement& prepared(std::unique_ptr<Statement>& slot, const QString& sql);
+    void mapColumns(const Statement& stmt);
     void endStatement();
     void releaseSnapshot();
 
@@ -98,6 +99,7 @@ private:
     int m_preparedConnection = -1;
     Statement* m_stmt = nullptr; // the one being read, holding a snapshot; none once reset
     std::vector<RowStore::Column> m_columns;
+    std::vector<TField*> m_mappedFields; // the fields m_columns was made for
     std::vector<int> m_derivedFields; // lookups and calculated fields, computed when a row is first read
     RowStore m_store;
     int m_cur = -1;

@@ -17,7 +17,12 @@ void RowStore::reset(int columns)
     m_wide.clear();
     m_derived.clear();
     m_strings.clear();
-    m_slots.clear();
+    // A small index is emptied rather than freed, so that a short list read again and again
+    // does not build it anew each time.
+    if (m_slots.size() <= 1024)
+        std::fill(m_slots.begin(), m_slots.end(), Slot{});
+    else
+        m_slots.clear();
 }
 
 RowStore::Cell* RowStore::cells(int index) const

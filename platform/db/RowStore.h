@@ -35,7 +35,7 @@ private:
     };
 #pragma pack(pop)
     static constexpr quint8 wide = 0x80;
-    static constexpr int blockRows = 4096;
+    static constexpr int blockRows = 256; // a small list takes a few kilobytes, not one large block
     Cell* cells(int index) const;
     void put(Cell& cell, ColumnValue::Kind kind, qint64 bits);
     void encode(Cell& cell, const QVariant& v);
