@@ -34,7 +34,7 @@ AliasSettings resolveAlias(const QString& alias)
     if (!info.exists()) {
         if (alias.compare(defaultAlias, Qt::CaseInsensitive) != 0)
             throw EDBEngineError(QStringLiteral("Unknown database alias: %1").arg(alias));
-        return {QStringLiteral("sqlite"), defaultDatabasePath()};
+        return {QStringLiteral("sqlite"), defaultDatabasePath(), 5000, {}};
     }
     if (!info.isReadable() || info.isDir())
         throw EDBEngineError(QStringLiteral("Cannot read the alias file %1").arg(file));
@@ -57,6 +57,9 @@ AliasSettings resolveAlias(const QString& alias)
         throw EDBEngineError(QStringLiteral("Alias %1: no database path in %2").arg(alias, file));
     if (QFileInfo(s.path).isRelative())
         s.path = info.absoluteDir().filePath(s.path);
+    s.backupDir = ini.value("backup_dir").toString();
+    if (!s.backupDir.isEmpty() && QFileInfo(s.backupDir).isRelative())
+        s.backupDir = info.absoluteDir().filePath(s.backupDir);
     bool ok = true;
     s.busyTimeoutMs = ini.value("busy_timeout_ms", 5000).toInt(&ok);
     if (!ok || s.busyTimeoutMs < 0)

@@ -8,6 +8,7 @@ struct AliasSettings {
     QString driver; // "sqlite"
     QString path;
     int busyTimeoutMs = 5000;
+    QString backupDir; // where the dated backups go; empty: a folder "backups" beside the database
 };
 
 QString aliasFilePath();       // $VORQUELL_ALIASES, else $XDG_CONFIG_HOME/vorquell/aliases.ini

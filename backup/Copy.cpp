@@ -1,0 +1,82 @@
+#include "backup/Copy.h"
+
+#include "backup/Handle.h"
+
+#include <QFile>
+#include <QThread>
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace backup {
+namespace {
+
+// Small steps keep each lock on the source short for a reader in rollback mode; in WAL mode the
+// open read transaction holds no writer back at all.
+constexpr int pagesPerStep = 256;
+
+void createOwnerOnly(const QString& target)
+{
+    int fd = ::open(QFile::encodeName(target).constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+    if (fd < 0)
+        throw BackupError(QStringLiteral("Não foi possível criar %1: %2").arg(target, QString::fromLocal8Bit(strerror(errno))));
+    ::close(fd);
+}
+
+void copyPages(Handle& source, const QString& target, const Progress& progress)
+{
+    Handle dest(target, SQLITE_OPEN_READWRITE);
+    // The file is thrown away on any failure, so it needs no journal of its own.
+    dest.exec("PRAGMA journal_mode=OFF");
+    sqlite3_backup* b = sqlite3_backup_init(dest.get(), "main", source.get(), "main");
+    if (!b)
+        throw BackupError(QStringLiteral("A cópia de segurança não pôde começar: %1").arg(dest.errorText()));
+    int rc;
+    do {
+        rc = sqlite3_backup_step(b, pagesPerStep);
+        if (progress)
+            progress(sqlite3_backup_remaining(b), sqlite3_backup_pagecount(b));
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            QThread::msleep(5);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    QString engine = dest.errorText();
+    int finish = sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE)
+        throw BackupError(QStringLiteral("A cópia de segurança falhou: %1").arg(describeFailure(rc, engine)));
+    if (finish != SQLITE_OK)
+        throw BackupError(QStringLiteral("A cópia de segurança falhou: %1").arg(describeFailure(finish, dest.errorText())));
+}
+
+}
+
+Counts copyDatabase(const QString& source, const QString& target, const DatabaseKind& kind,
+                    const Progress& progress, int busyTimeoutMs)
+{
+    Handle src(source, SQLITE_OPEN_READONLY, busyTimeoutMs);
+    src.exec("BEGIN");
+    Counts taken = countRows(src, kind.tables); // the first read fixes the snapshot
+    createOwnerOnly(target);
+    try {
+        copyPages(src, target, progress);
+        {
+            Handle copy(target, SQLITE_OPEN_READWRITE);
+            checkDatabase(copy, target, kind);
+            Counts copied = countRows(copy, kind.tables);
+            for (qsizetype i = 0; i < taken.size(); ++i)
+                if (copied[i].second != taken[i].second)
+                    throw BackupError(QStringLiteral("A cópia de segurança não confere com o banco de dados: %1 tem %2 linhas na cópia e %3 no banco")
+                                          .arg(taken[i].first)
+                                          .arg(copied[i].second)
+                                          .arg(taken[i].second));
+        }
+        syncFile(target);
+    } catch (...) {
+        removeDatabaseFiles(target);
+        throw;
+    }
+    src.exec("COMMIT");
+    return taken;
+}
+
+}

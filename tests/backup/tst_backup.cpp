@@ -1,0 +1,234 @@
+// Backups taken while orders are being taken, their rotation over a year, and restores: a round
+// trip that gives back every row, and files or moments that are refused with nothing changed.
+#include "app/Backups.h"
+#include "backup/Copy.h"
+#include "backup/Folder.h"
+#include "backup/Handle.h"
+#include "backup/Restore.h"
+#include "data/base.h"
+#include "tests/backup/Files.h"
+#include "tests/support/TempAlias.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace vqtest;
+
+namespace {
+
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return int(st.st_mode & 0777);
+}
+
+// A shop with a few clients and products, accents and empty fields among them, and some orders.
+void fillShop(const QString& path)
+{
+    {
+        TDados setup;
+    }
+    execOn(path, "INSERT INTO clientes (Codigo, Nome, Endereco, Telefone) VALUES (1, 'João Araújo', 'Rua Ipê, 12', '3333-0001'),"
+                 " (2, 'Maria', NULL, NULL), (NULL, 'sem código', '', '');"
+                 "INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão', 2), (2, 'Café', 7.5);"
+                 "INSERT INTO pedidos (Numero, Data, Hora, Cliente, Valor, Situacao) VALUES"
+                 " (1, '2024-05-17', '09:30:00', 1, 9.5, 1), (2, '2024-05-18', '10:00:00', 2, NULL, NULL);"
+                 "INSERT INTO itens (Numero, Produto, Quantidade, Valor) VALUES (1, 1, 1, 2), (1, 2, 1, 7.5);"
+                 "INSERT INTO informativo (Cliente, Produto, Pedido) VALUES (2, 2, 2);");
+}
+
+// Every order whole (five lines and its total, as the worker takes them), no line without its
+// order, and the counter not behind the orders.
+void verifyWholeOrders(const QString& path)
+{
+    QCOMPARE(valueOf(path, "PRAGMA integrity_check"), QString("ok"));
+    QCOMPARE(valueOf(path, "SELECT COUNT(*) FROM pedidos p WHERE (SELECT COUNT(*) FROM itens i WHERE i.Numero = p.Numero) <> 5 "
+                           "OR p.Valor IS NULL OR p.Valor <> 30"),
+             QString("0"));
+    QCOMPARE(valueOf(path, "SELECT COUNT(*) FROM itens i WHERE NOT EXISTS (SELECT 1 FROM pedidos p WHERE p.Numero = i.Numero)"),
+             QString("0"));
+    QVERIFY(valueOf(path, "SELECT MAX(Numero) FROM pedidos").toInt() <= valueOf(path, "SELECT Pedido FROM informativo").toInt());
+}
+
+}
+
+class TstBackup : public QObject {
+    Q_OBJECT
+private slots:
+    void backupWhileTakingOrdersIsASnapshot();
+    void yearOfDailyBackupsKeepsTheStatedSet();
+    void restoreGivesBackEveryRow();
+    void restoreOntoAMissingDatabase();
+    void refusedRestoreChangesNothing_data();
+    void refusedRestoreChangesNothing();
+};
+
+void TstBackup::backupWhileTakingOrdersIsASnapshot()
+{
+    TempAlias alias;
+    {
+        TDados setup;
+        setup.BancodeDados->connection().exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão', 2)");
+    }
+    QProcess worker;
+    worker.start(VQ_CRASH_WORKER, {});
+    QVERIFY(worker.waitForStarted());
+    int committed = 0;
+    auto readWorker = [&] {
+        worker.waitForReadyRead(100);
+        committed += int(worker.readAllStandardOutput().count("committed "));
+    };
+    while (committed < 20 && worker.state() == QProcess::Running)
+        readWorker();
+    QList<backup::Counts> taken;
+    for (int i = 0; i < 6; ++i) {
+        const QString target = alias.dir.filePath(QString("copia%1.sqlite").arg(i));
+        taken << backup::copyDatabase(alias.databasePath, target, programDatabase());
+        QCOMPARE(modeOf(target), 0600);
+        readWorker();
+    }
+    worker.kill();
+    worker.waitForFinished();
+    QVERIFY2(committed > 30, "the worker took too few orders while the backups ran");
+    QVERIFY(taken.first()[0].second < taken.last()[0].second); // the orders went on meanwhile
+    for (int i = 0; i < 6; ++i) {
+        const QString copy = alias.dir.filePath(QString("copia%1.sqlite").arg(i));
+        verifyWholeOrders(copy);
+        for (const auto& [table, rows] : taken[i])
+            QCOMPARE(valueOf(copy, "SELECT count(*) FROM " + table).toLongLong(), rows);
+    }
+}
+
+// A shop open every day but Sunday, a backup each morning, through 2024.
+void TstBackup::yearOfDailyBackupsKeepsTheStatedSet()
+{
+    TempAlias alias;
+    fillShop(alias.databasePath);
+    backup::BackupFolder backups(alias.databasePath);
+    for (QDate day(2024, 1, 1); day.year() == 2024; day = day.addDays(1)) {
+        if (day.dayOfWeek() == Qt::Sunday)
+            continue;
+        const QDateTime morning(day, QTime(9, day.day() % 50, 7));
+        QVERIFY2(backups.due(morning), qPrintable(day.toString(Qt::ISODate)));
+        const QString file = backups.take(programDatabase(), morning);
+        QCOMPARE(file, backups.nameFor(morning));
+        QVERIFY(!backups.due(morning.addSecs(12 * 3600)));
+        QVERIFY(backups.backupTimes().size() <= 7 + 4 + 12);
+    }
+    QList<QDateTime> times = backups.backupTimes();
+    std::sort(times.begin(), times.end());
+    QStringList days;
+    for (const QDateTime& t : times)
+        days << t.date().toString(Qt::ISODate);
+    const QStringList monthly = {"2024-01-31", "2024-02-29", "2024-03-30", "2024-04-30", "2024-05-31", "2024-06-29",
+                                 "2024-07-31", "2024-08-31", "2024-09-30", "2024-10-31", "2024-11-30"};
+    const QStringList weekly = {"2024-12-14", "2024-12-21"}; // with Saturday the 28th and Tuesday the 31st
+    const QStringList daily = {"2024-12-24", "2024-12-25", "2024-12-26", "2024-12-27", "2024-12-28", "2024-12-30", "2024-12-31"};
+    QCOMPARE(days, monthly + weekly + daily);
+    QCOMPARE(modeOf(backups.folder), 0700);
+    for (const QDateTime& t : times)
+        QCOMPARE(modeOf(backups.nameFor(t)), 0600);
+    QCOMPARE(everyRow(backups.nameFor(times.last())), everyRow(alias.databasePath));
+}
+
+void TstBackup::restoreGivesBackEveryRow()
+{
+    TempAlias alias;
+    fillShop(alias.databasePath);
+    const QString copy = alias.dir.filePath("copia.sqlite");
+    backup::copyDatabase(alias.databasePath, copy, programDatabase());
+    const QStringList saved = everyRow(copy);
+    QCOMPARE(saved, everyRow(alias.databasePath));
+
+    execOn(alias.databasePath, "DELETE FROM itens; UPDATE clientes SET Nome = 'outro'; INSERT INTO pedidos (Numero) VALUES (3)");
+    const QStringList replaced = everyRow(alias.databasePath);
+    const QDateTime now(QDate(2024, 6, 1), QTime(18, 0));
+    backup::Restored r = backup::restoreDatabase(copy, alias.databasePath, programDatabase(), now);
+
+    QCOMPARE(everyRow(alias.databasePath), saved);
+    QCOMPARE(r.kept, alias.dir.filePath("vorquell-substituido-2024-06-01-180000.sqlite"));
+    QCOMPARE(everyRow(r.kept), replaced);
+    QCOMPARE(modeOf(alias.databasePath), 0600);
+    QVERIFY(!QFileInfo::exists(alias.databasePath + ".restaurando"));
+    QCOMPARE(everyRow(copy), saved); // the backup itself is left as it was
+    TDados after;
+    QVERIFY(after.tbPedidos->Active());
+    QCOMPARE(after.tbPedidos->RecordCount(), 2);
+}
+
+void TstBackup::restoreOntoAMissingDatabase()
+{
+    TempAlias alias;
+    fillShop(alias.databasePath);
+    const QString copy = alias.dir.filePath("copia.sqlite");
+    backup::copyDatabase(alias.databasePath, copy, programDatabase());
+    backup::removeDatabaseFiles(alias.databasePath);
+    backup::Restored r = backup::restoreDatabase(copy, alias.databasePath, programDatabase(), QDateTime::currentDateTime());
+    QVERIFY(r.kept.isEmpty());
+    QCOMPARE(everyRow(alias.databasePath), everyRow(copy));
+}
+
+void TstBackup::refusedRestoreChangesNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("damaged") << "damaged" << "está danificado";
+    QTest::newRow("text") << "text" << "não é um banco de dados do Vorquell";
+    QTest::newRow("foreign database") << "foreign" << "falta a tabela pedidos";
+    QTest::newRow("no version") << "unversioned" << "sem número de versão";
+    QTest::newRow("newer version") << "newer" << "versão mais nova do programa";
+    QTest::newRow("database in use") << "in use" << "está aberto em outro programa";
+}
+
+void TstBackup::refusedRestoreChangesNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    TempAlias alias;
+    fillShop(alias.databasePath);
+    QTemporaryDir elsewhere;
+    const QString bad = elsewhere.filePath("arquivo.sqlite");
+    backup::copyDatabase(alias.databasePath, bad, programDatabase());
+    if (file == "damaged") {
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(4096); // the header of the second page, a table's root
+        f.write(QByteArray(16, '\xff'));
+    } else if (file == "text") {
+        QFile::remove(bad);
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Numero;Cliente\n1;2\n");
+    } else if (file == "foreign") {
+        QFile::remove(bad);
+        execOn(bad, "CREATE TABLE contas (id INTEGER); PRAGMA user_version=1");
+    } else if (file == "unversioned") {
+        execOn(bad, "PRAGMA user_version=0");
+    } else if (file == "newer") {
+        execOn(bad, "PRAGMA user_version=99");
+    }
+    QProcess holder;
+    if (file == "in use") {
+        holder.start(VQ_HOLDER, {alias.databasePath});
+        QVERIFY(holder.waitForReadyRead(5000));
+        QCOMPARE(holder.readAllStandardOutput(), QByteArray("open\n"));
+    }
+    const QStringList before = folderState(alias.dir.path());
+    const QByteArray backupBefore = hashOf(bad);
+    try {
+        backup::restoreDatabase(bad, alias.databasePath, programDatabase(), QDateTime::currentDateTime());
+        QFAIL("the restore was not refused");
+    } catch (const backup::BackupError& e) {
+        QVERIFY2(e.sentence().contains(reason), qPrintable(e.sentence()));
+    }
+    QCOMPARE(folderState(alias.dir.path()), before);
+    QCOMPARE(hashOf(bad), backupBefore);
+    holder.kill();
+    holder.waitForFinished();
+}
+
+QTEST_GUILESS_MAIN(TstBackup)
+#include "tst_backup.moc"
