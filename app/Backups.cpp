@@ -6,7 +6,6 @@
 #include "platform/db/Alias.h"
 #include "platform/ui/Application.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 
 backup::DatabaseKind programDatabase()
@@ -16,7 +15,7 @@ backup::DatabaseKind programDatabase()
             TDados::schemaVersion()};
 }
 
-void startAutomaticBackup()
+void startAutomaticBackup(const QString& program)
 {
     // A database that did not open has had its error shown, and has nothing to copy.
     if (!Dados || !Dados->BancodeDados->Connected())
@@ -24,12 +23,13 @@ void startAutomaticBackup()
     try {
         db::AliasSettings alias = db::resolveAlias(Dados->BancodeDados->AliasName);
         backup::BackupFolder backups(alias.path, alias.backupDir);
-        QString failure = backups.takeFailure();
-        if (backups.due(QDateTime::currentDateTime())
-            && !QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--backup-auto")}))
-            throw backup::BackupError(QStringLiteral("A cópia de segurança automática não pôde ser iniciada"));
+        // Shown before the next backup starts, which may leave a note of its own.
+        const QString failure = backups.takeFailure();
         if (!failure.isEmpty())
-            throw backup::BackupError(failure);
+            ui::TApplication::showException(backup::BackupError(failure));
+        if (backups.due(QDateTime::currentDateTime())
+            && !QProcess::startDetached(program, {QStringLiteral("--backup-auto")}))
+            throw backup::BackupError(QStringLiteral("A cópia de segurança automática não pôde ser iniciada"));
     } catch (const std::exception& e) {
         ui::TApplication::showException(e);
     }

@@ -7,5 +7,6 @@ backup::DatabaseKind programDatabase();
 
 // At start, with the data module connected: shows once the failure of the last automatic
 // backup, and when the newest backup is from an earlier day starts a new one in a process of
-// its own ("--backup-auto"), so that neither the start nor the operator ever waits for it.
-void startAutomaticBackup();
+// its own (`program` "--backup-auto"), so that neither the start nor the operator ever waits
+// for it.
+void startAutomaticBackup(const QString& program);

@@ -108,10 +108,11 @@ int backupAutomatically()
             return 0;
         backups.take(programDatabase(), now);
         return 0;
-    } catch (const backup::BackupError& e) {
+    } catch (const std::exception& e) {
         QString sentence = QStringLiteral("A cópia de segurança automática de %1 não foi feita: %2")
-                               .arg(QLocale().toString(now, QLocale::ShortFormat), lowerFirst(e.sentence()));
-        backups.noteFailure(sentence);
+                               .arg(QLocale().toString(now, QLocale::ShortFormat), lowerFirst(QString::fromUtf8(e.what())));
+        if (!backups.noteFailure(sentence))
+            fail(QStringLiteral("O aviso da falha não pôde ser guardado em %1").arg(backups.failureNote()));
         return fail(sentence);
     }
 }
@@ -136,7 +137,8 @@ int check(const QStringList& args)
     const QString path = args.isEmpty() ? alias().path : QFileInfo(args.first()).absoluteFilePath();
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("O arquivo %1 não existe").arg(path));
-    backup::Handle db(path, SQLITE_OPEN_READONLY, alias().busyTimeoutMs);
+    // Read-write for the same reason as the backup's source: nothing left beside the file.
+    backup::Handle db(path, SQLITE_OPEN_READWRITE, alias().busyTimeoutMs);
     db.exec("BEGIN");
     int version = backup::checkDatabase(db, path, programDatabase());
     backup::Counts counts = backup::countRows(db, programDatabase().tables);

@@ -13,6 +13,6 @@ int main(int argc, char** argv)
     ui::TApplication app(argc, argv);
     createProgram();
     fmPrincipal->show();
-    startAutomaticBackup();
+    startAutomaticBackup(QCoreApplication::applicationFilePath());
     return app.exec();
 }

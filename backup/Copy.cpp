@@ -53,7 +53,9 @@ void copyPages(Handle& source, const QString& target, const Progress& progress)
 Counts copyDatabase(const QString& source, const QString& target, const DatabaseKind& kind,
                     const Progress& progress, int busyTimeoutMs)
 {
-    Handle src(source, SQLITE_OPEN_READONLY, busyTimeoutMs);
+    // Only read, but opened for writing: a read-only connection that is the last to close leaves
+    // the log files of a WAL database behind it.
+    Handle src(source, SQLITE_OPEN_READWRITE, busyTimeoutMs);
     src.exec("BEGIN");
     Counts taken = countRows(src, kind.tables); // the first read fixes the snapshot
     createOwnerOnly(target);

@@ -90,11 +90,11 @@ QString BackupFolder::take(const DatabaseKind& kind, const QDateTime& now, const
 
 QString BackupFolder::failureNote() const { return database + QStringLiteral(".falha-backup"); }
 
-void BackupFolder::noteFailure(const QString& sentence) const
+bool BackupFolder::noteFailure(const QString& sentence) const
 {
     QFile f(failureNote());
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(sentence.toUtf8());
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate, QFile::ReadOwner | QFile::WriteOwner)
+        && f.write(sentence.toUtf8()) >= 0 && f.flush();
 }
 
 QString BackupFolder::takeFailure() const

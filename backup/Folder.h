@@ -25,9 +25,10 @@ struct BackupFolder {
     // the older backups untouched. Returns the new file.
     QString take(const DatabaseKind& kind, const QDateTime& now, const Progress& progress = {}) const;
 
-    // A failed automatic backup leaves its sentence here for the next start to show once.
+    // A failed automatic backup leaves its sentence here, beside the database, for the next
+    // start to show once.
     QString failureNote() const;
-    void noteFailure(const QString& sentence) const;
+    bool noteFailure(const QString& sentence) const; // false when it could not be written
     QString takeFailure() const; // the sentence, removed; empty when there is none
 };
 

@@ -12,48 +12,7 @@
 #include <QProcess>
 #include <QtTest>
 
-#include <sys/stat.h>
-
 using namespace vqtest;
-
-namespace {
-
-int modeOf(const QString& path)
-{
-    struct stat st {};
-    ::stat(QFile::encodeName(path).constData(), &st);
-    return int(st.st_mode & 0777);
-}
-
-// A shop with a few clients and products, accents and empty fields among them, and some orders.
-void fillShop(const QString& path)
-{
-    {
-        TDados setup;
-    }
-    execOn(path, "INSERT INTO clientes (Codigo, Nome, Endereco, Telefone) VALUES (1, 'João Araújo', 'Rua Ipê, 12', '3333-0001'),"
-                 " (2, 'Maria', NULL, NULL), (NULL, 'sem código', '', '');"
-                 "INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão', 2), (2, 'Café', 7.5);"
-                 "INSERT INTO pedidos (Numero, Data, Hora, Cliente, Valor, Situacao) VALUES"
-                 " (1, '2024-05-17', '09:30:00', 1, 9.5, 1), (2, '2024-05-18', '10:00:00', 2, NULL, NULL);"
-                 "INSERT INTO itens (Numero, Produto, Quantidade, Valor) VALUES (1, 1, 1, 2), (1, 2, 1, 7.5);"
-                 "INSERT INTO informativo (Cliente, Produto, Pedido) VALUES (2, 2, 2);");
-}
-
-// Every order whole (five lines and its total, as the worker takes them), no line without its
-// order, and the counter not behind the orders.
-void verifyWholeOrders(const QString& path)
-{
-    QCOMPARE(valueOf(path, "PRAGMA integrity_check"), QString("ok"));
-    QCOMPARE(valueOf(path, "SELECT COUNT(*) FROM pedidos p WHERE (SELECT COUNT(*) FROM itens i WHERE i.Numero = p.Numero) <> 5 "
-                           "OR p.Valor IS NULL OR p.Valor <> 30"),
-             QString("0"));
-    QCOMPARE(valueOf(path, "SELECT COUNT(*) FROM itens i WHERE NOT EXISTS (SELECT 1 FROM pedidos p WHERE p.Numero = i.Numero)"),
-             QString("0"));
-    QVERIFY(valueOf(path, "SELECT MAX(Numero) FROM pedidos").toInt() <= valueOf(path, "SELECT Pedido FROM informativo").toInt());
-}
-
-}
 
 class TstBackup : public QObject {
     Q_OBJECT
