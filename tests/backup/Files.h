@@ -92,6 +92,17 @@ inline void fillShop(const QString& path)
                  "INSERT INTO informativo (Cliente, Produto, Pedido) VALUES (2, 2, 2);");
 }
 
+// `count` more clients with long names, to make a database of some size (about 100 bytes each).
+inline void addClients(const QString& path, int count)
+{
+    execOn(path, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                                " INSERT INTO clientes (Codigo, Nome, Endereco, Telefone)"
+                                " SELECT 1000 + i, 'Cliente ' || i || ' ' || hex(randomblob(20)), 'Rua ' || i, '9' || i FROM n")
+                     .arg(count)
+                     .toUtf8()
+                     .constData());
+}
+
 // Every order whole (five lines and its total, as the worker takes them), no line without its
 // order, and the counter not behind the orders.
 inline void verifyWholeOrders(const QString& path)

@@ -25,6 +25,8 @@ private slots:
     void refusedRestoreChangesNothing();
 };
 
+// Each backup is held up after its first step until the worker has committed two more orders,
+// so that orders are stored while every copy is being made.
 void TstBackup::backupWhileTakingOrdersIsASnapshot()
 {
     TempAlias alias;
@@ -32,32 +34,40 @@ void TstBackup::backupWhileTakingOrdersIsASnapshot()
         TDados setup;
         setup.BancodeDados->connection().exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão', 2)");
     }
+    addClients(alias.databasePath, 12000); // a copy of several steps
     QProcess worker;
     worker.start(VQ_CRASH_WORKER, {});
     QVERIFY(worker.waitForStarted());
     int committed = 0;
-    auto readWorker = [&] {
-        worker.waitForReadyRead(100);
-        committed += int(worker.readAllStandardOutput().count("committed "));
+    const auto waitForOrders = [&](int more) {
+        const int until = committed + more;
+        while (committed < until && worker.state() == QProcess::Running) {
+            worker.waitForReadyRead(100);
+            committed += int(worker.readAllStandardOutput().count("committed "));
+        }
     };
-    while (committed < 20 && worker.state() == QProcess::Running)
-        readWorker();
+    waitForOrders(5);
     QList<backup::Counts> taken;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const QString target = alias.dir.filePath(QString("copia%1.sqlite").arg(i));
-        taken << backup::copyDatabase(alias.databasePath, target, programDatabase());
+        int steps = 0;
+        taken << backup::copyDatabase(alias.databasePath, target, programDatabase(), [&](int, int) {
+            if (steps++ == 0)
+                waitForOrders(2);
+        });
+        QVERIFY(steps > 1);
         QCOMPARE(modeOf(target), 0600);
-        readWorker();
     }
+    QVERIFY(worker.state() == QProcess::Running);
     worker.kill();
     worker.waitForFinished();
-    QVERIFY2(committed > 30, "the worker took too few orders while the backups ran");
-    QVERIFY(taken.first()[0].second < taken.last()[0].second); // the orders went on meanwhile
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const QString copy = alias.dir.filePath(QString("copia%1.sqlite").arg(i));
         verifyWholeOrders(copy);
         for (const auto& [table, rows] : taken[i])
             QCOMPARE(valueOf(copy, "SELECT count(*) FROM " + table).toLongLong(), rows);
+        if (i > 0) // the orders committed during the copy before are in this one, not in that
+            QVERIFY(taken[i][0].second >= taken[i - 1][0].second + 2);
     }
 }
 

@@ -54,15 +54,6 @@ QString writtenFile(const Run& r)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-// A database of a few hundred kilobytes, so that a backup of it fills a small disk.
-void fillBigShop(const QString& path)
-{
-    fillShop(path);
-    execOn(path, "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 6000)"
-                 " INSERT INTO clientes (Codigo, Nome, Endereco, Telefone)"
-                 " SELECT i, 'Cliente ' || i || ' ' || hex(randomblob(20)), 'Rua ' || i, '9' || i FROM n");
-}
-
 }
 
 class TstCommandLine : public QObject {
@@ -196,7 +187,8 @@ void TstCommandLine::diskFillingDuringABackupLeavesAllAsItWas()
     if (QProcess::execute("unshare", {"--user", "--map-root-user", "--mount", "true"}) != 0)
         QSKIP("this machine lets no test mount a file system of its own (unshare --user --mount)");
     TempAlias alias;
-    fillBigShop(alias.databasePath);
+    fillShop(alias.databasePath);
+    addClients(alias.databasePath, 6000);
     const qint64 size = QFileInfo(alias.databasePath).size();
     QVERIFY2(size > 400 * 1024, qPrintable(QString::number(size)));
     const QString disk = alias.dir.filePath("disco");
