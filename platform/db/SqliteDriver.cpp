@@ -1,6 +1,7 @@
 #include "platform/db/SqliteDriver.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/SqliteFiles.h"
 #include "platform/db/SqliteFunctions.h"
 #include "platform/db/Wait.h"
 
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
@@ -334,13 +336,12 @@ private:
 // both open the one that was put in place first.
 void createDatabase(const SqliteOptions& o)
 {
-    QFileInfo info(o.path);
-    if (!QDir().mkpath(info.absolutePath()))
-        throw EDBEngineError(QStringLiteral("Cannot create the data folder %1").arg(info.absolutePath()));
+    makePrivateFolders(QFileInfo(o.path).absolutePath());
     QByteArray temp = QFile::encodeName(o.path + QStringLiteral(".new-XXXXXX"));
     int fd = ::mkstemp(temp.data());
     if (fd < 0)
         throw EDBEngineError(QStringLiteral("Cannot create the database file %1").arg(o.path));
+    ::fchmod(fd, 0600); // its -wal and -shm files take the same mode
     ::close(fd);
     BusyWait wait{o.busyTimeoutMs, {}};
     sqlite3* h = nullptr;
@@ -381,6 +382,8 @@ std::unique_ptr<Connection> openSqlite(const SqliteOptions& o)
 {
     if (!QFileInfo::exists(o.path))
         createDatabase(o);
+    // Nothing is written to a file, not even its journal mode, until it is known to be ours.
+    checkIsOurDatabase(o);
     auto conn = std::make_unique<SqliteConnection>(o.path, o.busyTimeoutMs);
     // Reading the version first makes a file that is not a database fail before anything is
     // written to it.
