@@ -358,6 +358,9 @@ void createDatabase(const SqliteOptions& o)
                     execOn(h, statement);
         execOn(h, QStringLiteral("PRAGMA user_version=%1").arg(o.schemaVersion));
         execOn(h, "COMMIT");
+        // Put in place already in WAL mode: no program opening it has to change its mode while
+        // others open it too.
+        execOn(h, "PRAGMA journal_mode=WAL");
     } catch (...) {
         sqlite3_close_v2(h);
         ::unlink(temp.constData());
@@ -393,7 +396,14 @@ std::unique_ptr<Connection> openSqlite(const SqliteOptions& o)
     v->reset();
     if (version > o.schemaVersion)
         throw EDBEngineError(QStringLiteral("The database %1 was written by a newer release of the program").arg(o.path));
-    conn->exec("PRAGMA journal_mode=WAL");
+    // Asking for WAL mode on a file already in it can meet another program's lock without
+    // waiting (while that program closes the file, say): it is asked only of a file not in it.
+    auto mode = conn->prepare("PRAGMA journal_mode");
+    mode->step();
+    const bool wal = mode->value(0, ColumnType::Text).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    mode->reset();
+    if (!wal)
+        conn->exec("PRAGMA journal_mode=WAL");
     conn->exec("PRAGMA synchronous=FULL");
     // A file with no version is not known to be ours, and is not changed.
     if (version >= 1)
