@@ -83,7 +83,7 @@ int backupNow(const QStringList& args)
         return 0;
     }
     backup::BackupFolder backups(a.path, a.backupDir);
-    backup::makeOwnerOnlyFolder(backups.folder);
+    backup::makeBackupFolder(backups.folder);
     backup::FolderLock lock(backups.folder);
     if (!lock.held())
         return fail(QStringLiteral("Outra cópia de segurança está sendo gravada em %1 agora; tente de novo em instantes").arg(backups.folder));
@@ -102,7 +102,7 @@ int backupAutomatically()
     // The desks' own work comes first; a failure to yield only leaves the copy as quick as usual.
     [[maybe_unused]] int niceness = ::nice(10);
     try {
-        backup::makeOwnerOnlyFolder(backups.folder);
+        backup::makeBackupFolder(backups.folder);
         backup::FolderLock lock(backups.folder);
         if (!lock.held() || !backups.due(now))
             return 0;

@@ -2,6 +2,7 @@
 
 #include "backup/Handle.h"
 #include "backup/Rotation.h"
+#include "platform/db/SqliteFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace backup {
@@ -66,7 +66,7 @@ bool BackupFolder::due(const QDateTime& now) const
 
 QString BackupFolder::take(const DatabaseKind& kind, const QDateTime& now, const Progress& progress) const
 {
-    makeOwnerOnlyFolder(folder);
+    makeBackupFolder(folder);
     const QString target = nameFor(now);
     if (QFileInfo::exists(target))
         throw BackupError(QStringLiteral("Já existe uma cópia de segurança com o nome %1").arg(target));
@@ -123,12 +123,13 @@ FolderLock::~FolderLock()
         ::close(m_fd);
 }
 
-void makeOwnerOnlyFolder(const QString& folder)
+void makeBackupFolder(const QString& folder)
 {
-    if (!QDir().mkpath(folder))
+    try {
+        db::makePrivateFolders(folder);
+    } catch (const std::exception&) {
         throw BackupError(QStringLiteral("Não foi possível criar a pasta de cópias de segurança %1").arg(folder));
-    if (::chmod(QFile::encodeName(folder).constData(), 0700) != 0)
-        throw BackupError(QStringLiteral("Não foi possível restringir o acesso à pasta %1").arg(folder));
+    }
 }
 
 }

@@ -21,7 +21,7 @@ struct BackupFolder {
     bool due(const QDateTime& now) const; // none yet, or the newest is from an earlier day
 
     // Takes a backup named for `now` and checks it; only then removes the older ones that the
-    // rotation no longer keeps. The folder is made owner-only. Throws BackupError on failure,
+    // rotation no longer keeps. The folder is made if missing. Throws BackupError on failure,
     // the older backups untouched. Returns the new file.
     QString take(const DatabaseKind& kind, const QDateTime& now, const Progress& progress = {}) const;
 
@@ -46,7 +46,8 @@ private:
     int m_fd = -1;
 };
 
-// Makes `folder` (and what is missing above it) with owner-only access to the folder itself.
-void makeOwnerOnlyFolder(const QString& folder);
+// Makes `folder` and what is missing above it, each readable by its owner only; a folder that
+// is already there is left as it is.
+void makeBackupFolder(const QString& folder);
 
 }
