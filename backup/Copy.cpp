@@ -6,6 +6,8 @@
 #include <QThread>
 #include <sqlite3.h>
 
+#include <utility>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -24,24 +26,69 @@ void createOwnerOnly(const QString& target)
     ::close(fd);
 }
 
+// Flushes what a step wrote before the next one writes more. Left to the end, the whole copy
+// would reach the disk in one flush of hundreds of megabytes, and a desk's commit, which waits
+// for a sync of its own, would wait behind it.
+class StepSync {
+public:
+    explicit StepSync(const QString& target) : m_fd(::open(QFile::encodeName(target).constData(), O_RDONLY)), m_target(target) {}
+    ~StepSync()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    StepSync(const StepSync&) = delete;
+    StepSync& operator=(const StepSync&) = delete;
+    void operator()() const
+    {
+        if (m_fd < 0 || ::fdatasync(m_fd) != 0)
+            throw BackupError(QStringLiteral("Não foi possível gravar %1 no disco: %2").arg(m_target, QString::fromLocal8Bit(strerror(errno))));
+    }
+
+private:
+    int m_fd;
+    QString m_target;
+};
+
+// The engine's backup object, finished however the copy ends.
+class PageCopy {
+public:
+    PageCopy(Handle& dest, Handle& source) : m_b(sqlite3_backup_init(dest.get(), "main", source.get(), "main")) {}
+    ~PageCopy()
+    {
+        if (m_b)
+            sqlite3_backup_finish(m_b);
+    }
+    PageCopy(const PageCopy&) = delete;
+    PageCopy& operator=(const PageCopy&) = delete;
+    sqlite3_backup* get() const { return m_b; }
+    int finish() { return sqlite3_backup_finish(std::exchange(m_b, nullptr)); }
+
+private:
+    sqlite3_backup* m_b;
+};
+
 void copyPages(Handle& source, const QString& target, const Progress& progress)
 {
     Handle dest(target, SQLITE_OPEN_READWRITE);
+    const StepSync sync(target);
     // The file is thrown away on any failure, so it needs no journal of its own.
     dest.exec("PRAGMA journal_mode=OFF");
-    sqlite3_backup* b = sqlite3_backup_init(dest.get(), "main", source.get(), "main");
-    if (!b)
+    PageCopy copy(dest, source);
+    if (!copy.get())
         throw BackupError(QStringLiteral("A cópia de segurança não pôde começar: %1").arg(dest.errorText()));
     int rc;
     do {
-        rc = sqlite3_backup_step(b, pagesPerStep);
+        rc = sqlite3_backup_step(copy.get(), pagesPerStep);
+        if (rc == SQLITE_OK)
+            sync();
         if (progress)
-            progress(sqlite3_backup_remaining(b), sqlite3_backup_pagecount(b));
+            progress(sqlite3_backup_remaining(copy.get()), sqlite3_backup_pagecount(copy.get()));
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
             QThread::msleep(5);
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     QString engine = dest.errorText();
-    int finish = sqlite3_backup_finish(b);
+    int finish = copy.finish();
     if (rc != SQLITE_DONE)
         throw BackupError(QStringLiteral("A cópia de segurança falhou: %1").arg(describeFailure(rc, engine)));
     if (finish != SQLITE_OK)
