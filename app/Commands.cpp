@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStringList>
 #include <cstdio>
 #include <cstring>
@@ -109,8 +108,9 @@ int backupAutomatically()
         backups.take(programDatabase(), now);
         return 0;
     } catch (const std::exception& e) {
+        // A fixed date format: the commands run before the program's locale is chosen.
         QString sentence = QStringLiteral("A cópia de segurança automática de %1 não foi feita: %2")
-                               .arg(QLocale().toString(now, QLocale::ShortFormat), lowerFirst(QString::fromUtf8(e.what())));
+                               .arg(now.toString(QStringLiteral("dd/MM/yyyy HH:mm")), lowerFirst(QString::fromUtf8(e.what())));
         if (!backups.noteFailure(sentence))
             fail(QStringLiteral("O aviso da falha não pôde ser guardado em %1").arg(backups.failureNote()));
         return fail(sentence);

@@ -55,6 +55,15 @@ Restored restoreDatabase(const QString& file, const QString& database, const Dat
     if (source.canonicalFilePath() == target.canonicalFilePath())
         throw BackupError(QStringLiteral("%1 já é o banco de dados em uso").arg(file));
 
+    // The engine reads the log files beside a path into whatever database is there, so one left
+    // by a database that was deleted would be read into the restored one.
+    if (!target.exists())
+        for (const char* suffix : {"-wal", "-journal"})
+            if (QFileInfo(database + QLatin1String(suffix)).size() > 0)
+                throw BackupError(QStringLiteral("O banco de dados %1 não existe, mas o arquivo %1%2 ficou sem o banco de dados; feche o Vorquell "
+                                                 "em todas as mesas, guarde esse arquivo em outra pasta e tente de novo")
+                                      .arg(database, QLatin1String(suffix)));
+
     const QString incoming = database + QStringLiteral(".restaurando");
     Restored done;
     try {

@@ -150,6 +150,7 @@ void TstBackup::refusedRestoreChangesNothing_data()
     QTest::newRow("no version") << "unversioned" << "sem número de versão";
     QTest::newRow("newer version") << "newer" << "versão mais nova do programa";
     QTest::newRow("database in use") << "in use" << "está aberto em outro programa";
+    QTest::newRow("a log without its database") << "orphan log" << "sem o banco de dados";
 }
 
 void TstBackup::refusedRestoreChangesNothing()
@@ -178,6 +179,17 @@ void TstBackup::refusedRestoreChangesNothing()
         execOn(bad, "PRAGMA user_version=0");
     } else if (file == "newer") {
         execOn(bad, "PRAGMA user_version=99");
+    } else if (file == "orphan log") {
+        // The program ends without closing its connection, its log left with commits in it; the
+        // database itself is then deleted by mistake. Another database's log read into the
+        // restored one would damage it.
+        sqlite3* h = nullptr;
+        sqlite3_open(QFile::encodeName(alias.databasePath).constData(), &h);
+        sqlite3_exec(h, "PRAGMA wal_autocheckpoint=0; INSERT INTO clientes (Codigo, Nome) VALUES (99, 'só no log')", nullptr, nullptr, nullptr);
+        QVERIFY(QFile::copy(alias.databasePath + "-wal", alias.dir.filePath("log")));
+        sqlite3_close(h);
+        QVERIFY(QFile::remove(alias.databasePath));
+        QVERIFY(QFile::rename(alias.dir.filePath("log"), alias.databasePath + "-wal"));
     }
     QProcess holder;
     if (file == "in use") {
