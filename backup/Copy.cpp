@@ -3,6 +3,7 @@
 #include "backup/Handle.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <sqlite3.h>
 
@@ -20,6 +21,10 @@ constexpr int pagesPerStep = 256;
 
 void createOwnerOnly(const QString& target)
 {
+    // A log file left by another database of that name would be read into the copy.
+    for (const char* suffix : {"-wal", "-journal"})
+        if (QFileInfo::exists(target + QLatin1String(suffix)))
+            throw BackupError(QStringLiteral("Já existe um arquivo %1%2; escolha outro nome").arg(target, QLatin1String(suffix)));
     int fd = ::open(QFile::encodeName(target).constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
     if (fd < 0)
         throw BackupError(QStringLiteral("Não foi possível criar %1: %2").arg(target, QString::fromLocal8Bit(strerror(errno))));

@@ -85,6 +85,7 @@ void TstCommandLine::refusedCommandsChangeNothing_data()
     // "@" stands for the test's folder.
     QTest::newRow("unknown option") << QStringList{"--bakup"} << "Opção desconhecida ou argumentos a mais: --bakup";
     QTest::newRow("backup onto a file that exists") << QStringList{"--backup", "@/vorquell.sqlite"} << "já existe; escolha outro nome";
+    QTest::newRow("backup beside another database's log") << QStringList{"--backup", "@/danificado"} << "Já existe um arquivo";
     QTest::newRow("backup into a missing folder") << QStringList{"--backup", "@/falta/copia.sqlite"} << "Não foi possível criar";
     QTest::newRow("backup of two files") << QStringList{"--backup", "@/a", "@/b"} << "argumentos a mais";
     QTest::newRow("restore without a file") << QStringList{"--restore"} << "--restore pede o arquivo";
@@ -102,6 +103,7 @@ void TstCommandLine::refusedCommandsChangeNothing()
     fillShop(alias.databasePath);
     const QString damaged = alias.dir.filePath("danificado.sqlite");
     QVERIFY(QFile::copy(alias.databasePath, damaged));
+    QVERIFY(QFile::copy(alias.databasePath, alias.dir.filePath("danificado-wal"))); // any file will do
     {
         QFile f(damaged);
         QVERIFY(f.open(QIODevice::ReadWrite));
