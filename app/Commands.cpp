@@ -28,7 +28,8 @@ const char* const usage =
     "  --restore ARQUIVO   confere ARQUIVO e o põe no lugar do banco de dados, que é guardado ao\n"
     "                      lado com a data no nome; o programa deve estar fechado em todas as mesas\n"
     "  --check [ARQUIVO]   confere a integridade do banco de dados (ou de ARQUIVO) e conta as linhas\n"
-    "  --backup-auto       a cópia diária, quando a última tem um dia; o programa a inicia sozinho\n"
+    "  --backup-auto       a cópia diária, quando ainda não há uma de hoje; o programa a inicia\n"
+    "                      sozinho ao abrir\n"
     "  --help              mostra esta ajuda\n";
 
 void say(const QString& text) { std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stdout); }
@@ -59,8 +60,8 @@ backup::Progress progressLine()
             return;
         last = percent;
         std::printf(terminal ? "\rCopiando: %d%%" : "Copiando: %d%%\n", percent);
-        if (terminal && percent == 100)
-            std::printf("\n");
+        if (percent == 100) // the check that follows reads the whole copy again
+            std::printf(terminal ? "\nConferindo a cópia...\n" : "Conferindo a cópia...\n");
         std::fflush(stdout);
     };
 }
