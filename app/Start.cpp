@@ -4,6 +4,7 @@
 #include "desk/Principal.h"
 #include "order/Pedido.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/dbaware/WaitIndicator.h"
 #include "receipt/Cupom.h"
 #include "registers/BuscaCliente.h"
 #include "registers/Clientes.h"
@@ -11,6 +12,7 @@
 
 void createProgram()
 {
+    ui::installWaitIndicator();
     fmPrincipal = new TfmPrincipal;
     fmProdutos = new TfmProdutos;
     fmPedidos = new TfmPedidos;
@@ -23,6 +25,7 @@ void createProgram()
 
 void destroyProgram()
 {
+    ui::removeWaitIndicator();
     ui::TApplication::setMainForm(nullptr);
     delete FmBuscaCli;
     FmBuscaCli = nullptr;

@@ -1,6 +1,8 @@
 #include "data/base.h"
 
+#include "data/Counters.h"
 #include "platform/db/Errors.h"
+#include "platform/db/SqlNames.h"
 
 TDados* Dados = nullptr;
 
@@ -156,6 +158,8 @@ QStringList TDados::schema()
 void TDados::DataModuleCreate()
 {
     BancodeDados->setConnected(true);
+    repairCounters(*BancodeDados, db::tableNameFromFile(tbInformativo->TableName),
+                   {QStringLiteral("Cliente"), QStringLiteral("Produto"), QStringLiteral("Pedido")});
     tbClientes->Open();
     tbPedidos->Open();
     tbItens->Open();
@@ -163,13 +167,14 @@ void TDados::DataModuleCreate()
     tbInformativo->Open();
 }
 
+// The engine adds one to the stored counter, so that programs sharing the database never draw
+// the same code; the counters table then shows its row as stored, with the code just drawn.
 // An empty counters table gets its single row on the first draw, the null counter reading 0.
 int TDados::nextCode(db::TField* counter)
 {
-    tbInformativo->Edit();
-    counter->setAsInteger(counter->AsInteger() + 1);
-    tbInformativo->Post();
-    return counter->AsInteger();
+    tbInformativo->CheckBrowseMode();
+    return drawCode(*BancodeDados, db::tableNameFromFile(tbInformativo->TableName), counter->FieldName(),
+                    [this] { tbInformativo->First(); });
 }
 
 void TDados::tbPedidosCalcFields(db::TDataSet&)

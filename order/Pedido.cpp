@@ -179,13 +179,21 @@ void TfmPedidos::btConfirmaClick()
     close();
 }
 
+// Giving up must work whatever failed before (a full disk, another desk's lock): the line and
+// the header still pending are dropped rather than stored first, and the order row is not read
+// again, since the rollback undoes all of it anyway.
 void TfmPedidos::btDesisteClick()
 {
-    Dados->tbPedidos->Edit();
-    Dados->tbPedidos->Cancel();
-    Dados->BancodeDados->Rollback();
+    giveUp();
     m_ended = true;
     close();
+}
+
+void TfmPedidos::giveUp()
+{
+    Dados->tbItens->Cancel();
+    Dados->tbPedidos->Cancel();
+    Dados->BancodeDados->Rollback();
 }
 
 // Closing by the close box or Alt+F4 gives the order up as "&Desiste" does, so that no
@@ -194,8 +202,6 @@ void TfmPedidos::formClose()
 {
     if (m_ended || !Dados->BancodeDados->InTransaction())
         return;
-    Dados->tbPedidos->Edit();
-    Dados->tbPedidos->Cancel();
-    Dados->BancodeDados->Rollback();
+    giveUp();
     m_ended = true;
 }

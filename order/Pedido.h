@@ -45,6 +45,7 @@ public:
 protected:
     void formShow() override;
     void formClose() override;
+    void giveUp();
 
 private:
     void buildHeader();

@@ -1,18 +1,24 @@
 #include "receipt/Cupom.h"
 
 #include "data/base.h"
+#include "platform/ui/Application.h"
 
 TFmCupom* FmCupom = nullptr;
 
 using report::ItemFont;
 using report::Placement;
 using report::TQRBand;
+using report::TextFit;
 
 namespace {
 
 const ItemFont regular{QStringLiteral("Courier New"), 8, false};
 const ItemFont bold{QStringLiteral("Courier New"), 8, true};
 const ItemFont heading{QStringLiteral("Courier New"), 10, true};
+
+// Numbers and amounts print whole (TextFit::Whole): cut after its last digit that fits, an
+// amount reads as another, believable one. Names, addresses and descriptions keep the one-line
+// rule of whole words.
 
 // The rules are rows of hyphens: nothing on the receipt draws a line.
 const QString rule(50, u'-');
@@ -39,7 +45,8 @@ void titleBand(TQRBand& band)
 void orderBand(TQRBand& band)
 {
     band.addDBText(QStringLiteral("QRDBText6"), fieldText(&TDados::tbPedidosNumero), {29.63, 1.06, 19.31, 4.50},
-                   Placement::BoxRight, bold);
+                   Placement::BoxRight, bold)
+        .setFit(TextFit::Whole);
     band.addLabel(QStringLiteral("QRLabel5"), QStringLiteral("Nº do Pedido"), {1.59, 1.59, 0, 3.97},
                   Placement::TextLeft, regular);
     band.addLabel(QStringLiteral("QRLabel6"), QStringLiteral("Cliente"), {1.59, 6.35, 0, 3.97}, Placement::TextLeft,
@@ -55,7 +62,8 @@ void orderBand(TQRBand& band)
     band.addDBText(QStringLiteral("QRDBText9"), fieldText(&TDados::tbPedidosEndereco), {29.63, 15.35, 63.76, 4.50},
                    Placement::BoxLeft, bold);
     band.addDBText(QStringLiteral("QRDBText5"), fieldText(&TDados::tbPedidosValor), {76.20, 20.11, 19.31, 4.50},
-                   Placement::BoxRight, bold);
+                   Placement::BoxRight, bold)
+        .setFit(TextFit::Whole);
     band.addLabel(QStringLiteral("QRLabel9"), QStringLiteral("Total do Pedido"), {35.45, 20.64, 0, 3.97},
                   Placement::TextLeft, regular);
     band.addLabel(QStringLiteral("QRLabel11"), QStringLiteral("Produto"), {1.59, 28.58, 0, 3.97},
@@ -73,15 +81,18 @@ void itemLineBand(TQRBand& band)
     band.addDBText(QStringLiteral("QRDBText1"), fieldText(&TDados::tbItensDescricao), {1.32, 0.53, 33.60, 4.50},
                    Placement::BoxLeft, regular);
     band.addDBText(QStringLiteral("QRDBText2"), fieldText(&TDados::tbItensQuantidade), {35.98, 0.53, 8.73, 4.50},
-                   Placement::BoxRight, regular);
+                   Placement::BoxRight, regular)
+        .setFit(TextFit::Whole);
     band.addLabel(QStringLiteral("QRLabel15"), QStringLiteral("x"), {46.57, 0.53, 0, 4.50}, Placement::TextLeft,
                   regular);
     band.addDBText(QStringLiteral("QRDBText3"), fieldText(&TDados::tbItensPreco), {50.80, 0.53, 19.31, 4.50},
-                   Placement::BoxRight, regular);
+                   Placement::BoxRight, regular)
+        .setFit(TextFit::Whole);
     band.addLabel(QStringLiteral("QRLabel16"), QStringLiteral("="), {71.97, 0.53, 0, 4.50}, Placement::TextLeft,
                   regular);
     band.addDBText(QStringLiteral("QRDBText4"), fieldText(&TDados::tbItensTotal), {76.20, 0.53, 19.31, 4.50},
-                   Placement::BoxRight, regular);
+                   Placement::BoxRight, regular)
+        .setFit(TextFit::Whole);
 }
 
 void closingBand(TQRBand& band)
@@ -111,6 +122,9 @@ TFmCupom::TFmCupom(QWidget* parent) : QWidget(parent), QrCupom(new report::TQuic
     QrCupom->setPage(receiptPaper());
     // Bound to no table of its own, the receipt still prints its title and order block once.
     QrCupom->setPrintIfEmpty(true);
+    // The print queue's record names the order each receipt was printed for.
+    QrCupom->setJobName([] { return QStringLiteral("Pedido ") + Dados->tbPedidosNumero->DisplayText(); });
+    QrCupom->setErrorHandler(&ui::TApplication::handleException);
 
     titleBand(QrCupom->addTitleBand(QStringLiteral("TitleBand1"), 14.55));
     orderBand(QrCupom->addDetailBand(QStringLiteral("DetailBand1"), 33.87));

@@ -1,38 +1,22 @@
 #pragma once
-#include "platform/ui/Form.h"
-
-class QLabel;
-namespace ui {
-class TDBEdit;
-class TDBGrid;
-class TDBText;
-class TPanel;
-class TSpeedButton;
-}
+#include "registers/Cadastro.h"
 
 // The product register: the products listed, a product added or the current one changed,
 // each inside a transaction of its own, between the browsing and the editing layout.
-class TfmProdutos : public ui::TForm {
+class TfmProdutos : public TCadastro {
     Q_OBJECT
 public:
     explicit TfmProdutos(QWidget* parent = nullptr);
 
-    ui::TPanel* PainelControle;
     ui::TSpeedButton* btInclui;
     ui::TSpeedButton* btAltera;
     ui::TSpeedButton* btElimina;
     ui::TSpeedButton* btSaida;
-    ui::TPanel* Panel2;
-    ui::TPanel* PainelDados;
-    QLabel* Label3;
     ui::TDBText* DBText1;
-    QLabel* Label1;
     ui::TDBEdit* DBEdit1;
-    QLabel* Label2;
     ui::TDBEdit* DBEdit2;
     ui::TSpeedButton* btConfirma;
     ui::TSpeedButton* btDesiste;
-    ui::TDBGrid* DBGrid1;
 
     void btIncluiClick();
     void btAlteraClick();
@@ -40,18 +24,12 @@ public:
     void btConfirmaClick();
     void btDesisteClick();
     void btSaidaClick();
-    void DBEdit1Enter(ui::TDBEdit* sender);
-    void DBEdit1Exit(ui::TDBEdit* sender);
-    void FormKeyPress(QChar& key, Qt::KeyboardModifiers modifiers);
 
 protected:
     void formShow() override;
-    void formClose() override;
-    void formKeyPress(QChar& key, Qt::KeyboardModifiers modifiers) override { FormKeyPress(key, modifiers); }
+    void desistir() override { btDesisteClick(); }
 
 private:
-    void buildCommands();
-    void buildData();
     bool m_bound = false;
 };
 

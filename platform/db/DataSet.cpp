@@ -360,10 +360,16 @@ void TDataSet::Post()
     // A detail's handler may already have stored this row.
     if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
         return;
-    if (m_state == TDataSetState::dsInsert)
-        writeInsert(m_buf);
-    else
-        writeUpdate(m_buf);
+    try {
+        if (m_state == TDataSetState::dsInsert)
+            writeInsert(m_buf);
+        else
+            writeUpdate(m_buf);
+    } catch (...) {
+        if (!keepsFailedRow())
+            dropPending();
+        throw;
+    }
     m_state = TDataSetState::dsBrowse;
     m_modified = false;
     m_insertAt = -1;
@@ -375,6 +381,16 @@ void TDataSet::Post()
         AfterPost(*this);
 }
 
+void TDataSet::dropPending()
+{
+    m_state = TDataSetState::dsBrowse;
+    m_modified = false;
+    m_insertAt = -1;
+    resync();
+    notify(DataEventKind::StateChanged);
+    notify(DataEventKind::DataSetChanged);
+}
+
 void TDataSet::Cancel()
 {
     checkActive();
@@ -383,12 +399,7 @@ void TDataSet::Cancel()
     settleDetails();
     if (m_state == TDataSetState::dsBrowse)
         return;
-    m_state = TDataSetState::dsBrowse;
-    m_modified = false;
-    m_insertAt = -1;
-    resync();
-    notify(DataEventKind::StateChanged);
-    notify(DataEventKind::DataSetChanged);
+    dropPending();
 }
 
 void TDataSet::Delete()

@@ -114,6 +114,10 @@ protected:
     virtual void writeUpdate(Row&) {}
     virtual void writeDelete() {}
     virtual bool rereadCurrent(Row&) { return true; }
+    // Whether a row that failed to be stored stays pending for the operator to try again:
+    // only inside a transaction, which the operator then confirms or gives up. Otherwise it is
+    // dropped, so that no later, unrelated store or commit takes it along unseen.
+    virtual bool keepsFailedRow() const { return true; }
     // The values a new row starts with (a detail takes its master's).
     virtual void initNewRow(Row&) {}
     virtual bool readsSnapshot() const { return false; }
@@ -149,6 +153,7 @@ private:
     void buildLookups();
     void settleDetails();
     void beginInsert(int at);
+    void dropPending();
 
     std::vector<TField*> m_fields;
     std::vector<TDataSource*> m_sources;

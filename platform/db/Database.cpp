@@ -42,7 +42,7 @@ void TDatabase::setConnected(bool connected)
         return;
     if (!connected) {
         m_conn.reset();
-        m_inTransaction = false;
+        endTransaction();
         return;
     }
     AliasSettings alias = resolveAlias(AliasName);
@@ -61,20 +61,99 @@ void TDatabase::StartTransaction()
 {
     if (TransIsolation != TTransIsolation::tiDirtyRead)
         throw EDatabaseError(objectName(), QStringLiteral("The transaction isolation level must be dirty read for local databases"));
-    connection().begin();
+    connection();
+    if (m_inTransaction)
+        throw EDBEngineError(QStringLiteral("cannot start a transaction within a transaction"));
+    endTransaction();
     m_inTransaction = true;
 }
 
+void TDatabase::beforeWrite()
+{
+    Connection& c = connection();
+    if (!m_inTransaction)
+        return;
+    if (m_engineBegun) {
+        resume();
+        return;
+    }
+    c.begin();
+    m_engineBegun = true;
+}
+
+void TDatabase::keepWrite(const QString& sql, const QVariantList& params, bool touchesOneRow)
+{
+    if (m_inTransaction)
+        m_writes.push_back({sql, params, touchesOneRow});
+}
+
+void TDatabase::resume()
+{
+    if (m_inTransaction && m_engineBegun && m_conn && !m_conn->inTransaction())
+        redo();
+}
+
+// Each write is made again as it was made; one that no longer finds its row (another program
+// changed it meanwhile) stops the redo, and the operator can only give the work up.
+void TDatabase::redo()
+{
+    Connection& c = *m_conn;
+    c.begin();
+    try {
+        for (const Write& w : m_writes) {
+            auto s = c.prepare(w.sql);
+            for (int i = 0; i < w.params.size(); ++i)
+                s->bind(i, w.params[i]);
+            s->step();
+            s->reset();
+            if (w.touchesOneRow && c.changes() != 1)
+                throw EDBEngineError(QStringLiteral("Outro terminal alterou os dados deste trabalho depois de uma falha; desista e faça-o de novo"));
+        }
+    } catch (...) {
+        if (c.inTransaction())
+            c.rollback();
+        throw;
+    }
+}
+
+// A commit the engine refused leaves the program's transaction open with its work: the
+// operator may confirm again once the cause is gone, or give the work up.
 void TDatabase::Commit()
 {
-    connection().commit();
-    m_inTransaction = false;
+    Connection& c = connection();
+    if (!m_inTransaction)
+        throw EDBEngineError(QStringLiteral("cannot commit - no transaction is active"));
+    if (m_engineBegun) {
+        resume();
+        c.commit();
+    }
+    endTransaction();
 }
 
 void TDatabase::Rollback()
 {
-    connection().rollback();
+    Connection& c = connection();
+    if (!m_inTransaction)
+        throw EDBEngineError(QStringLiteral("cannot rollback - no transaction is active"));
+    try {
+        if (c.inTransaction())
+            c.rollback();
+    } catch (...) {
+        // Still open in the engine: then the program's transaction is too, and may be given
+        // up again.
+        if (c.inTransaction())
+            throw;
+        endTransaction();
+        throw;
+    }
+    endTransaction();
+}
+
+void TDatabase::endTransaction()
+{
     m_inTransaction = false;
+    m_engineBegun = false;
+    m_writes.clear();
 }
 
 }

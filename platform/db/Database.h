@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -32,6 +33,16 @@ public:
     void Rollback();
     bool InTransaction() const { return m_inTransaction; }
 
+    // The engine's write lock is taken at the program's first write, not when its transaction
+    // starts, so that an open order window keeps other programs waiting no longer than needed.
+    // beforeWrite() comes before every write; keepWrite() after each one made inside the
+    // program's transaction tells how to make it again should the engine undo the transaction
+    // after a failure (a full disk, an I/O error): resume() then does it all again, so the work
+    // in the operator's hands is whole again before anything else is read or written.
+    void beforeWrite();
+    void keepWrite(const QString& sql, const QVariantList& params, bool touchesOneRow);
+    void resume();
+
     Connection& connection(); // connects on first use
     QString databasePath() const { return m_path; }
     int connectionNumber() const { return m_connectionNumber; } // changes with every connect
@@ -39,8 +50,18 @@ public:
     static TDatabase* find(const QString& databaseName);
 
 private:
+    struct Write {
+        QString sql;
+        QVariantList params;
+        bool touchesOneRow;
+    };
+    void redo();
+    void endTransaction();
+
     std::unique_ptr<Connection> m_conn;
     bool m_inTransaction = false;
+    bool m_engineBegun = false; // the engine's transaction holds the program's writes
+    std::vector<Write> m_writes;
     int m_connectionNumber = 0;
     QString m_path;
 };

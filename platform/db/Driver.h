@@ -38,6 +38,7 @@ public:
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0; // as the engine sees it
     virtual bool tableExists(const QString& table) = 0;
     virtual QStringList indexColumns(const QString& index) = 0; // empty when no such index
     virtual QString engineName() const = 0;

@@ -6,9 +6,12 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <cmath>
 
 namespace db {
 namespace {
+
+constexpr double largestMoney = 1e12;
 
 QLocale plainLocale()
 {
@@ -102,6 +105,9 @@ void TField::setAsString(const QString& text)
         double d = plainLocale().toDouble(n, &ok);
         if (!ok)
             d = QLocale::system().toDouble(n, &ok);
+        // "nan" and "inf" read as numbers, and amounts past a trillion lose their cents.
+        if (ok && !(std::isfinite(d) && std::abs(d) < largestMoney))
+            ok = false;
         if (!ok)
             throw EDatabaseError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(text, m_fieldName));
         v = d;

@@ -3,6 +3,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 
+#include <QTimer>
+
 namespace db {
 
 void TStrings::Clear()
@@ -89,9 +91,7 @@ void TQuery::openCursor()
 {
     if (m_engineSql.trimmed().isEmpty())
         error(QStringLiteral("No SQL statement available"));
-    auto stmt = TDatabase::find(DatabaseName)->connection().prepareReader(m_engineSql);
-    for (int i = 0; i < m_paramOrder.size(); ++i)
-        stmt->bind(i, ParamByName(m_paramOrder[i])->Value);
+    auto stmt = prepared(m_engineSql);
     if (Fields().empty())
         createFieldsFor(*stmt);
     m_columns.clear();
@@ -120,10 +120,35 @@ void TQuery::closeCursor()
     m_done = true;
 }
 
+std::unique_ptr<Statement> TQuery::prepared(const QString& sql) const
+{
+    auto stmt = TDatabase::find(DatabaseName)->connection().prepareReader(sql);
+    for (int i = 0; i < m_paramOrder.size(); ++i)
+        stmt->bind(i, const_cast<TQuery*>(this)->ParamByName(m_paramOrder[i])->Value);
+    return stmt;
+}
+
+void TQuery::releaseSnapshot()
+{
+    m_releaseQueued = false;
+    if (!m_done)
+        m_stmt.reset();
+}
+
 bool TQuery::fetchOne()
 {
     if (m_done)
         return false;
+    if (!m_stmt) {
+        // The same text read on after the rows already kept.
+        auto stmt = prepared(QStringLiteral("SELECT * FROM (%1) LIMIT -1 OFFSET ?").arg(m_engineSql));
+        stmt->bind(int(m_paramOrder.size()), QVariant(qint64(m_store.size())));
+        m_stmt = std::move(stmt);
+    }
+    if (!m_releaseQueued) {
+        m_releaseQueued = true;
+        QTimer::singleShot(0, this, [this] { releaseSnapshot(); });
+    }
     bool row;
     try {
         row = m_stmt->step();

@@ -39,7 +39,10 @@ public:
 };
 
 // A read-only query. Its rows are read from the engine as they are reached and then kept, so
-// opening it over any number of rows costs the first rows only.
+// opening it over any number of rows costs the first rows only. A half-read statement holds a
+// read snapshot, which keeps other programs' commits from being checkpointed: once the
+// program is idle again the statement is ended, and reading on starts a new one after the rows
+// already kept.
 class TQuery : public TDataSet {
 public:
     TQuery(QObject* parent, const QString& name);
@@ -78,6 +81,8 @@ protected:
 private:
     void textChanged();
     bool fetchOne();
+    std::unique_ptr<Statement> prepared(const QString& sql) const;
+    void releaseSnapshot();
 
     std::vector<std::unique_ptr<TParam>> m_params;
     QStringList m_paramOrder; // a name for each '?' of the engine's text
@@ -88,6 +93,7 @@ private:
     Row m_scratch; // derived values stay null: they are computed when the row is first read
     int m_cur = -1;
     bool m_done = true;
+    bool m_releaseQueued = false;
 };
 
 }

@@ -2,32 +2,64 @@
 
 #include "platform/db/Errors.h"
 #include "platform/db/SqliteFunctions.h"
+#include "platform/db/Wait.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTime>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace db {
 namespace {
 
-QString errorOf(sqlite3* h) { return QString::fromUtf8(sqlite3_errmsg(h)); }
+// Another program holding the lock past the wait is a matter of trying again, which the
+// operator must be told in words of the shop; the engine's own text follows.
+QString errorOf(sqlite3* h)
+{
+    QString text = QString::fromUtf8(sqlite3_errmsg(h));
+    const int code = sqlite3_errcode(h) & 0xff;
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return QStringLiteral("Outro terminal está usando o banco de dados; tente novamente em instantes: %1").arg(text);
+    return text;
+}
 
 [[noreturn]] void fail(sqlite3* h) { throw EDBEngineError(errorOf(h)); }
 
 void execOn(sqlite3* h, const QString& sql)
 {
-    char* err = nullptr;
-    if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        QString text = err ? QString::fromUtf8(err) : errorOf(h);
-        sqlite3_free(err);
-        throw EDBEngineError(text);
-    }
+    int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    waitOver();
+    if (rc != SQLITE_OK)
+        fail(h);
+}
+
+// Waits for another program's lock up to the alias's time, in short naps, so that the window
+// layer can show the wait and repaint while it lasts.
+struct BusyWait {
+    int timeoutMs;
+    QElapsedTimer since;
+};
+
+int busyHandler(void* data, int attempt)
+{
+    auto* wait = static_cast<BusyWait*>(data);
+    if (attempt == 0)
+        wait->since.start();
+    const qint64 elapsed = wait->since.elapsed();
+    if (elapsed >= wait->timeoutMs)
+        return 0;
+    waitPolled(int(elapsed));
+    sqlite3_sleep(int(std::min<qint64>(20, wait->timeoutMs - elapsed)));
+    return 1;
 }
 
 ColumnType typeFromDeclaration(const char* decl, int* size)
@@ -130,6 +162,7 @@ public:
     bool step() override
     {
         int rc = sqlite3_step(m_s);
+        waitOver();
         if (rc == SQLITE_ROW)
             return true;
         if (rc == SQLITE_DONE)
@@ -194,7 +227,7 @@ private:
     sqlite3_stmt* m_s;
 };
 
-sqlite3* openHandle(const QString& path, int flags, int busyMs)
+sqlite3* openHandle(const QString& path, int flags, BusyWait* wait)
 {
     sqlite3* h = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -204,7 +237,7 @@ sqlite3* openHandle(const QString& path, int flags, int busyMs)
         throw EDBEngineError(QStringLiteral("%1: %2").arg(text, path));
     }
     sqlite3_extended_result_codes(h, 0);
-    sqlite3_busy_timeout(h, busyMs);
+    sqlite3_busy_handler(h, busyHandler, wait);
     addSqliteFunctions(h);
     return h;
 }
@@ -213,14 +246,19 @@ std::unique_ptr<Statement> prepareOn(sqlite3* h, const QString& sql)
 {
     sqlite3_stmt* s = nullptr;
     QByteArray u = sql.toUtf8();
-    if (sqlite3_prepare_v2(h, u.constData(), int(u.size()), &s, nullptr) != SQLITE_OK)
+    const int rc = sqlite3_prepare_v2(h, u.constData(), int(u.size()), &s, nullptr);
+    waitOver(); // reading the schema may have waited
+    if (rc != SQLITE_OK)
         fail(h);
     return std::make_unique<SqliteStatement>(h, s);
 }
 
 class SqliteConnection final : public Connection {
 public:
-    SqliteConnection(sqlite3* h, QString path, int busyMs) : m_h(h), m_path(std::move(path)), m_busyMs(busyMs) {}
+    SqliteConnection(QString path, int busyMs) : m_path(std::move(path)), m_wait{busyMs, {}}
+    {
+        m_h = openHandle(m_path, SQLITE_OPEN_READWRITE, &m_wait);
+    }
     ~SqliteConnection() override
     {
         if (m_reader)
@@ -235,7 +273,7 @@ public:
     std::unique_ptr<Statement> prepareReader(const QString& sql) override
     {
         if (!m_reader)
-            m_reader = openHandle(m_path, SQLITE_OPEN_READONLY, m_busyMs);
+            m_reader = openHandle(m_path, SQLITE_OPEN_READONLY, &m_wait);
         return prepareOn(m_reader, sql);
     }
 
@@ -252,6 +290,8 @@ public:
     void begin() override { execOn(m_h, "BEGIN IMMEDIATE"); }
     void commit() override { execOn(m_h, "COMMIT"); }
     void rollback() override { execOn(m_h, "ROLLBACK"); }
+    // A failed statement may have made the engine undo the whole transaction.
+    bool inTransaction() const override { return !sqlite3_get_autocommit(m_h); }
 
     bool tableExists(const QString& table) override
     {
@@ -282,27 +322,30 @@ public:
     }
 
 private:
-    sqlite3* m_h;
+    sqlite3* m_h = nullptr;
     sqlite3* m_reader = nullptr;
     QString m_path;
-    int m_busyMs;
+    BusyWait m_wait;
 };
 
-// The new database is built under a temporary name and renamed into place, so the alias's
-// path either does not exist or holds a complete database, whatever moment a crash strikes.
+// The new database is built under a temporary name of this program's own and put in place
+// only if no file is there yet, so the alias's path either does not exist or holds a complete
+// database, whatever moment a crash strikes, and two programs starting at once on a new alias
+// both open the one that was put in place first.
 void createDatabase(const SqliteOptions& o)
 {
     QFileInfo info(o.path);
     if (!QDir().mkpath(info.absolutePath()))
         throw EDBEngineError(QStringLiteral("Cannot create the data folder %1").arg(info.absolutePath()));
-    QString temp = o.path + QStringLiteral(".new");
-    QFile::remove(temp);
-    int fd = ::open(QFile::encodeName(temp).constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+    QByteArray temp = QFile::encodeName(o.path + QStringLiteral(".new-XXXXXX"));
+    int fd = ::mkstemp(temp.data());
     if (fd < 0)
         throw EDBEngineError(QStringLiteral("Cannot create the database file %1").arg(o.path));
     ::close(fd);
-    sqlite3* h = openHandle(temp, SQLITE_OPEN_READWRITE, o.busyTimeoutMs);
+    BusyWait wait{o.busyTimeoutMs, {}};
+    sqlite3* h = nullptr;
     try {
+        h = openHandle(QFile::decodeName(temp), SQLITE_OPEN_READWRITE, &wait);
         execOn(h, "PRAGMA synchronous=FULL");
         execOn(h, "BEGIN");
         // "{rowid}" marks the hidden row identity each table carries.
@@ -316,14 +359,20 @@ void createDatabase(const SqliteOptions& o)
         execOn(h, "COMMIT");
     } catch (...) {
         sqlite3_close_v2(h);
-        QFile::remove(temp);
+        ::unlink(temp.constData());
         throw;
     }
     sqlite3_close_v2(h);
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(o.path).constData()) != 0) {
-        QFile::remove(temp);
-        throw EDBEngineError(QStringLiteral("Cannot create the database file %1").arg(o.path));
+    const QByteArray target = QFile::encodeName(o.path);
+    int rc = ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    int error = rc == 0 ? 0 : errno;
+    if (error == EINVAL) { // a file system without it: a hard link never replaces either
+        rc = ::link(temp.constData(), target.constData());
+        error = rc == 0 ? 0 : errno;
     }
+    ::unlink(temp.constData()); // a no-op once renamed
+    if (error != 0 && error != EEXIST)
+        throw EDBEngineError(QStringLiteral("Cannot create the database file %1").arg(o.path));
 }
 
 } // namespace
@@ -332,8 +381,7 @@ std::unique_ptr<Connection> openSqlite(const SqliteOptions& o)
 {
     if (!QFileInfo::exists(o.path))
         createDatabase(o);
-    sqlite3* h = openHandle(o.path, SQLITE_OPEN_READWRITE, o.busyTimeoutMs);
-    auto conn = std::make_unique<SqliteConnection>(h, o.path, o.busyTimeoutMs);
+    auto conn = std::make_unique<SqliteConnection>(o.path, o.busyTimeoutMs);
     // Reading the version first makes a file that is not a database fail before anything is
     // written to it.
     auto v = conn->prepare("PRAGMA user_version");

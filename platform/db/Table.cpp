@@ -53,6 +53,7 @@ Connection& TTable::conn() const { return database()->connection(); }
 Statement& TTable::statement(const QString& sql)
 {
     TDatabase* database = this->database();
+    database->resume();
     if (database->connectionNumber() != m_connection) {
         m_statements.clear();
         m_connection = database->connectionNumber();
@@ -319,9 +320,17 @@ int TTable::cursorRecNo() const
     if (m_base < 0) {
         auto* self = const_cast<TTable*>(this);
         Where r = range(), b = before(keyOf(m_win.front()));
-        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_table, r.sql.isEmpty() ? b.sql : r.sql + " AND " + b.sql);
-        Statement& s = self->statement(sql);
+        auto where = [&](const QString& condition) { return r.sql.isEmpty() ? condition : r.sql + " AND " + condition; };
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_table, where(b.sql));
         QVariantList params = r.params + b.params;
+        // The rows with a null key precede the window as well, though the comparison leaves
+        // them out so that it can walk the index.
+        if (!b.nullsBefore.isEmpty()) {
+            sql = QStringLiteral("SELECT (%1) + (SELECT COUNT(*) FROM %2 WHERE %3)")
+                      .arg(sql, m_table, where(b.nullsBefore + QStringLiteral(" IS NULL")));
+            params += r.params;
+        }
+        Statement& s = self->statement(sql);
         for (int i = 0; i < params.size(); ++i)
             s.bind(i, params[i]);
         s.step();
@@ -428,32 +437,51 @@ void TTable::initNewRow(Row& row)
 void TTable::writeInsert(Row& row)
 {
     QStringList cols, marks;
+    QVariantList params;
     for (int f : m_storedFields) {
         cols << sqlIdentifier(Fields()[size_t(f)]->FieldName());
         marks << QStringLiteral("?");
+        params << row.values[size_t(f)];
     }
+    database()->beforeWrite();
     Statement& s = statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, cols.join(", "), marks.join(", ")));
-    for (size_t i = 0; i < m_storedFields.size(); ++i)
-        s.bind(int(i), row.values[size_t(m_storedFields[i])]);
+    for (int i = 0; i < params.size(); ++i)
+        s.bind(i, params[i]);
     row.rid = conn().insertRow(s);
+    // Made again, the row keeps its identity, so the rows the datasets hold stay the stored ones.
+    database()->keepWrite(QStringLiteral("INSERT INTO %1 (rid, %2) VALUES (?, %3)").arg(m_table, cols.join(", "), marks.join(", ")),
+                          QVariantList{QVariant(row.rid)} + params, true);
     const int count = m_count;
     placeAt(row);
     m_count = countAfterWrite(count, row, +1);
 }
 
+// The row is stored only as it was read when its editing began: another program may have
+// changed or removed it since, and its work is not to be overwritten in silence.
 void TTable::writeUpdate(Row& row)
 {
-    QStringList sets;
-    for (int f : m_storedFields)
-        sets << sqlIdentifier(Fields()[size_t(f)]->FieldName()) + QStringLiteral(" = ?");
-    Statement& s = statement(QStringLiteral("UPDATE %1 SET %2 WHERE rid = ?").arg(m_table, sets.join(", ")));
-    for (size_t i = 0; i < m_storedFields.size(); ++i)
-        s.bind(int(i), row.values[size_t(m_storedFields[i])]);
-    s.bind(int(m_storedFields.size()), QVariant(row.rid));
+    QStringList sets, same;
+    QVariantList params, was;
+    for (int f : m_storedFields) {
+        const QString col = sqlIdentifier(Fields()[size_t(f)]->FieldName());
+        sets << col + QStringLiteral(" = ?");
+        params << row.values[size_t(f)];
+        same << col + QStringLiteral(" IS ?");
+        was << m_edited.values[size_t(f)];
+    }
+    params << QVariant(row.rid);
+    params += was;
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rid = ? AND %3").arg(m_table, sets.join(", "), same.join(" AND "));
+    database()->beforeWrite();
+    Statement& s = statement(sql);
+    for (int i = 0; i < params.size(); ++i)
+        s.bind(i, params[i]);
     s.step();
     s.reset();
     if (conn().changes() == 0)
-        throw EDBEngineError(QStringLiteral("Record/Key deleted."));
+        throw EDBEngineError(rowExists(row.rid) ? changedElsewhere() : QStringLiteral("Record/Key deleted."));
+    database()->keepWrite(sql, params, true);
+    m_edited = row;
     const int count = m_count;
     placeAt(row);
     m_count = countAfterWrite(count, row, 0);
@@ -462,10 +490,16 @@ void TTable::writeUpdate(Row& row)
 void TTable::writeDelete()
 {
     Row gone = m_win[size_t(m_cur)];
-    Statement& s = statement(QStringLiteral("DELETE FROM %1 WHERE rid = ?").arg(m_table));
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rid = ?");
+    database()->beforeWrite();
+    Statement& s = statement(sql.arg(m_table));
     s.bind(0, QVariant(gone.rid));
     s.step();
     s.reset();
+    // Removed by another program already: nothing was deleted here, and no other row is.
+    if (conn().changes() == 0)
+        throw EDBEngineError(QStringLiteral("Record/Key deleted."));
+    database()->keepWrite(sql.arg(m_table), {QVariant(gone.rid)}, true);
     // The next row becomes current, else the previous, else none.
     QVariantList key = keyOf(gone);
     const int count = m_count > 0 ? m_count - 1 : -1;
@@ -488,6 +522,22 @@ void TTable::writeDelete()
     m_atStart = m_atEnd = true;
 }
 
+bool TTable::rowExists(qint64 rid)
+{
+    Statement& s = statement(QStringLiteral("SELECT 1 FROM %1 WHERE rid = ?").arg(m_table));
+    s.bind(0, QVariant(rid));
+    bool found = s.step();
+    s.reset();
+    return found;
+}
+
+QString TTable::changedElsewhere()
+{
+    return QStringLiteral("Outro terminal alterou este registro depois que ele foi lido; desista e tente de novo");
+}
+
+bool TTable::keepsFailedRow() const { return database()->InTransaction(); }
+
 bool TTable::rereadCurrent(Row& out)
 {
     Row& cur = m_win[size_t(m_cur)];
@@ -502,6 +552,7 @@ bool TTable::rereadCurrent(Row& out)
                 cur.values[size_t(f->index())] = s.value(int(c) + 1, f->columnType());
             }
             cur.derived = false;
+            m_edited = cur;
         }
     } catch (...) {
         s.reset();

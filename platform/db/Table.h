@@ -63,6 +63,7 @@ protected:
     void writeDelete() override;
     bool rereadCurrent(Row& out) override;
     void initNewRow(Row& row) override;
+    bool keepsFailedRow() const override;
 
 private:
     class MasterLink;
@@ -90,6 +91,8 @@ private:
     int countAfterWrite(int before, const Row& written, int change) const;
     QString orderBy(bool descending) const;
     void masterChanged(bool force);
+    bool rowExists(qint64 rid);
+    static QString changedElsewhere();
     QVariantList masterValues() const;
 
     QString m_table;
@@ -111,6 +114,7 @@ private:
     bool m_atStart = false;
     bool m_atEnd = false;
     int m_count = -1;
+    Row m_edited; // the row as read when its editing began, or as last stored
     std::deque<Row> m_view; // rows a grid shows far from the current one
     int m_viewBase = -1;
 };

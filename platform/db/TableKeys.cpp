@@ -25,19 +25,18 @@ struct KeyCompare {
     void build(bool greater, bool inclusive, QString& sql, QVariantList& params) const
     {
         const QString op = greater ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<");
-        if (!hasNull()) {
+        // Before a key of several columns, a null in any but the first sorts lower only where
+        // the columns ahead of it are equal: that takes the term-by-term form below.
+        if (!hasNull() && (greater || cols.size() == 2)) {
             QStringList marks;
             for (int i = 0; i < cols.size(); ++i)
                 marks << QStringLiteral("?");
             sql = QStringLiteral("(%1) %2 (%3)").arg(cols.join(", "), op, marks.join(", "));
             params = key;
-            // Nulls sort before every value: one ordering column leaves them to a second read
-            // (see fetch), so that this comparison can walk the index.
-            if (!greater && cols.size() == 2)
+            // Nulls sort before every value: they are left to a second read (see fetch), so
+            // that this comparison can walk the index.
+            if (!greater)
                 nullsBefore = cols[0];
-            else if (!greater)
-                for (int i = 0; i + 1 < cols.size(); ++i)
-                    sql += QStringLiteral(" OR %1 IS NULL").arg(cols[i]);
             sql = QLatin1Char('(') + sql + QLatin1Char(')');
             return;
         }

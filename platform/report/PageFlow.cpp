@@ -1,6 +1,7 @@
 #include "platform/report/PageFlow.h"
 
 #include "platform/report/OneLine.h"
+#include "platform/report/WholeText.h"
 
 #include <stdexcept>
 
@@ -10,6 +11,11 @@ namespace {
 
 // Heights are sums of decimal millimetres; a band that exactly fills the page must still fit.
 constexpr double tolerance = 1e-6;
+
+bool isBox(Placement p)
+{
+    return p == Placement::BoxLeft || p == Placement::BoxRight || p == Placement::BoxCentredTextCentred;
+}
 
 }
 
@@ -32,8 +38,21 @@ void PageFlow::place(const TQRBand& band)
         m_model.pages.emplace_back();
         m_y = page.topMargin;
     }
+    std::vector<PlacedText> texts;
     for (const auto& item : band.items())
-        m_model.pages.back().push_back(placed(*item, m_y));
+        texts.push_back(placed(*item, m_y));
+    // Whole texts widen only into room that the band's other items, as placed, leave free.
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (band.items()[i]->fit() != TextFit::Whole || !isBox(band.items()[i]->placement()))
+            continue;
+        std::vector<QRectF> others;
+        for (size_t j = 0; j < texts.size(); ++j)
+            if (j != i)
+                others.emplace_back(texts[j].x, texts[j].y, texts[j].width, texts[j].height);
+        fitWhole(texts[i], others, page.leftMargin, page.leftMargin + page.effectiveBandWidth(), m_measure);
+    }
+    auto& onPage = m_model.pages.back();
+    onPage.insert(onPage.end(), texts.begin(), texts.end());
     m_y += band.height();
 }
 
@@ -44,6 +63,7 @@ PlacedText PageFlow::placed(const TQRPrintable& item, double bandTop)
     const ItemFont& font = item.font();
     const QString text = item.printedText(m_clock);
     const auto width = [&](const QString& s) { return m_measure.widthMm(font, s); };
+    const auto boxText = [&] { return item.fit() == TextFit::Whole ? text : fitOneLine(text, r.width, width); };
     const double bandLeft = page.leftMargin;
     const double bandWidth = page.effectiveBandWidth();
 
@@ -68,13 +88,13 @@ PlacedText PageFlow::placed(const TQRPrintable& item, double bandTop)
         break;
     case Placement::BoxLeft:
     case Placement::BoxRight:
-        t.text = fitOneLine(text, r.width, width);
+        t.text = boxText();
         t.width = r.width;
         t.x = bandLeft + r.left;
         t.alignment = item.placement() == Placement::BoxLeft ? Alignment::Left : Alignment::Right;
         break;
     case Placement::BoxCentredTextCentred:
-        t.text = fitOneLine(text, r.width, width);
+        t.text = boxText();
         t.width = r.width;
         t.x = bandLeft + (bandWidth - r.width) / 2;
         t.alignment = Alignment::Centre;

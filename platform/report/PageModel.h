@@ -7,7 +7,8 @@
 namespace report {
 
 // One printed item on a page: its box in millimetres from the paper's top-left corner and the
-// text as it prints (already cut to one line). An item that prints nothing keeps its box.
+// text as it prints (already fitted to its one line; a
+// whole text may have widened its box or taken a smaller size of its font). An item that prints nothing keeps its box.
 struct PlacedText {
     QString item;
     int page = 0; // from 1

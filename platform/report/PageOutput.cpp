@@ -106,11 +106,11 @@ void preparePrinter(QPrinter& printer, const PageSettings& page)
     printer.setFullPage(true);
 }
 
-void printPages(const PageModel& model, QPrinter& printer)
+int printPages(const PageModel& model, QPrinter& printer)
 {
     const std::vector<int> pages = selectedPages(model, printer);
     if (pages.empty())
-        return;
+        return 0;
 
     preparePrinter(printer, model.page);
 
@@ -139,6 +139,7 @@ void printPages(const PageModel& model, QPrinter& printer)
     if (!painter.end())
         throw std::runtime_error(
             QStringLiteral("printing on %1 did not finish").arg(printer.printerName()).toStdString());
+    return int(pages.size()) * copies;
 }
 
 }

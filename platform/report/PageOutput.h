@@ -24,8 +24,8 @@ void writePdf(const PageModel& model, const QString& path);
 void preparePrinter(QPrinter& printer, const PageSettings& page);
 
 // Prints the pages the printer's page range selects, in the copies it asks for, on the
-// report's paper (see preparePrinter()). Throws std::runtime_error when the printer
-// cannot be opened.
-void printPages(const PageModel& model, QPrinter& printer);
+// report's paper (see preparePrinter()); returns how many pages were sent, 0 when the range
+// selects none. Throws std::runtime_error when the printer cannot be opened.
+int printPages(const PageModel& model, QPrinter& printer);
 
 }

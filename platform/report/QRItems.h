@@ -19,6 +19,9 @@ public:
     const ItemRect& rect() const { return m_rect; }
     Placement placement() const { return m_placement; }
     const ItemFont& font() const { return m_font; }
+    // Words unless set: only boxes use it, a text-sized item always prints its whole text.
+    TextFit fit() const { return m_fit; }
+    void setFit(TextFit fit) { m_fit = fit; }
 
     virtual QString printedText(const Clock& clock) const = 0;
 
@@ -27,6 +30,7 @@ private:
     ItemRect m_rect;
     Placement m_placement;
     ItemFont m_font;
+    TextFit m_fit = TextFit::Words;
 };
 
 // Fixed text.

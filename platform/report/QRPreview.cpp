@@ -65,7 +65,7 @@ TQRPreview::TQRPreview(QWidget* parent) : QMainWindow(parent)
     connect(m_zoomOut, &QAction::triggered, this, &TQRPreview::zoomOut);
     connect(fit, &QAction::triggered, this, &TQRPreview::fitWidth);
     connect(m_print, &QAction::triggered, this, &TQRPreview::printRequested);
-    connect(m_save, &QAction::triggered, this, &TQRPreview::savePdf);
+    connect(m_save, &QAction::triggered, this, [this] { runHandled(m_onError, [this] { savePdf(); }); });
     connect(close, &QAction::triggered, this, &QWidget::close);
 
     m_view = new PreviewPage;

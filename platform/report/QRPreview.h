@@ -20,6 +20,9 @@ class TQRPreview : public QMainWindow {
 public:
     explicit TQRPreview(QWidget* parent = nullptr);
 
+    // Where the errors of saving go (see runHandled()).
+    void setErrorHandler(ErrorHandler onError) { m_onError = std::move(onError); }
+
     void setModel(PageModel model);
     const PageModel& model() const { return m_model; }
     // From 1; 0 while there is no page to show.
@@ -50,6 +53,7 @@ private:
     void updateControls();
 
     PageModel m_model;
+    ErrorHandler m_onError;
     int m_index = 0;
     PreviewPage* m_view;
     QScrollArea* m_scroll;

@@ -2,6 +2,7 @@
 
 #include "platform/report/PageFlow.h"
 #include "platform/report/PageOutput.h"
+#include "platform/report/PrintQueue.h"
 #include "platform/report/QRPreview.h"
 
 #include <QEventLoop>
@@ -117,7 +118,10 @@ void TQuickRep::preview()
     m_preview = window.get();
     bool closed = false;
     connect(window.get(), &TQRPreview::closed, window.get(), [&closed] { closed = true; });
-    connect(window.get(), &TQRPreview::printRequested, this, &TQuickRep::print);
+    window->setErrorHandler(m_onError);
+    // A print the service refused is told in the error box, and the preview stays open to try
+    // again.
+    connect(window.get(), &TQRPreview::printRequested, this, [this] { runHandled(m_onError, [this] { print(); }); });
     window->show();
     window->activateWindow();
 
@@ -133,10 +137,21 @@ void TQuickRep::preview()
 
 void TQuickRep::print()
 {
-    // No printer installed: nothing to choose and nothing to print on, and no message either.
-    if (QPrinterInfo::availablePrinterNames().isEmpty())
+    // No printer installed: nothing to choose and nothing to print on, and no message either. A
+    // print service that does not answer lists no printers too, but the operator must hear that
+    // the receipt was not printed.
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    if (printers.isEmpty()) {
+        checkPrintService();
         return;
+    }
     QPrinter& target = printer();
+    // A printer naming no queue would have the dialog pick one, and the picked queue's own paper
+    // replace the report's: name one first, then give it the report's paper.
+    if (!printers.contains(target.printerName())) {
+        const QString byDefault = QPrinterInfo::defaultPrinterName();
+        target.setPrinterName(byDefault.isEmpty() ? printers.first() : byDefault);
+    }
     preparePrinter(target, m_page);
     QPrintDialog dialog(&target, m_preview);
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies
@@ -149,7 +164,20 @@ void TQuickRep::print()
 
 void TQuickRep::printTo(QPrinter& target)
 {
-    printPages(generate(), target);
+    if (m_jobName)
+        target.setDocName(m_jobName());
+    const PageModel model = generate();
+    // Printing to a file is Qt's own business; a queue's job is handed over to the print service,
+    // which Qt does not ask whether it took it.
+    const bool toQueue = target.outputFormat() == QPrinter::NativeFormat && target.outputFileName().isEmpty();
+    if (!toQueue) {
+        printPages(model, target);
+        return;
+    }
+    checkQueue(target.printerName());
+    const int since = newestJob(target.printerName());
+    if (printPages(model, target) > 0)
+        checkJobStarted(target.printerName(), since, target.docName());
 }
 
 QPrinter& TQuickRep::printer()

@@ -30,6 +30,13 @@ public:
     bool printIfEmpty() const { return m_printIfEmpty; }
     void setPrintIfEmpty(bool on) { m_printIfEmpty = on; }
 
+    // The name of the print job, read when it prints ("Pedido 102"), so that the print queue
+    // says what was printed.
+    void setJobName(std::function<QString()> jobName) { m_jobName = std::move(jobName); }
+
+    // Where the errors of the preview's commands (printing, saving) go; see runHandled().
+    void setErrorHandler(ErrorHandler onError) { m_onError = std::move(onError); }
+
     // The moment date-and-time items print; the current time unless a test fixes it.
     // Throws std::invalid_argument for an empty clock.
     void setClock(Clock clock);
@@ -48,11 +55,14 @@ public:
     // further call brings the open preview to the front and returns at once.
     void preview();
 
-    // The print dialog on the report's printer, then printTo() it. With no printer installed it
-    // does nothing and shows nothing.
+    // The print dialog on the report's printer, carrying the report's paper, then printTo() it.
+    // With no printer installed it does nothing and shows nothing; a print service that is set
+    // up but does not answer throws (see checkPrintService()).
     void print();
 
-    // Generates afresh from the callbacks and the clock of this moment and prints on `printer`.
+    // Generates afresh from the callbacks and the clock of this moment and prints on `printer`,
+    // as a job named by setJobName(). Throws std::runtime_error when the print service does not
+    // take the job (no connection, the queue refusing jobs, a job that did not start).
     void printTo(QPrinter& printer);
 
     // Kept for the whole run, so that the choices of the last print dialog (printer, copies,
@@ -66,6 +76,8 @@ private:
     PageSettings m_page;
     bool m_printIfEmpty = true;
     Clock m_clock;
+    std::function<QString()> m_jobName;
+    ErrorHandler m_onError;
     std::unique_ptr<TQRBand> m_title;
     std::unique_ptr<TQRBand> m_detail;
     std::vector<std::unique_ptr<TQRSubDetail>> m_subDetails;

@@ -55,6 +55,11 @@ double TextMeasure::widthMm(const ItemFont& font, const QString& text)
     return metrics(font).horizontalAdvance(text) * mmPerInch / referenceDpi;
 }
 
+double TextMeasure::ascentMm(const ItemFont& font)
+{
+    return metrics(font).ascent() * mmPerInch / referenceDpi;
+}
+
 const QFontMetricsF& TextMeasure::metrics(const ItemFont& font)
 {
     const auto key = std::make_tuple(font.family, font.pointSize, font.bold);

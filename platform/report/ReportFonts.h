@@ -26,6 +26,8 @@ inline constexpr double mmPerInch = 25.4;
 class TextMeasure {
 public:
     double widthMm(const ItemFont& font, const QString& text);
+    // From a line's top to its baseline.
+    double ascentMm(const ItemFont& font);
 
 private:
     const QFontMetricsF& metrics(const ItemFont& font);

@@ -17,6 +17,23 @@ bool nonNegative(double v) { return std::isfinite(v) && v >= 0; }
 
 }
 
+void runHandled(const ErrorHandler& onError, const std::function<void()>& command)
+{
+    if (!onError) {
+        command();
+        return;
+    }
+    std::exception_ptr error;
+    try {
+        command();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // Handled outside the catch block: the handler's box runs a loop of its own.
+    if (error)
+        onError(error);
+}
+
 void validate(const PageSettings& page)
 {
     require(std::isfinite(page.paperWidth) && page.paperWidth > 0, "the paper width must be positive");

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -33,6 +34,12 @@ enum class Placement {
 
 enum class Alignment { Left, Right, Centre };
 
+// How a box prints a text wider than itself.
+enum class TextFit {
+    Words, // the leading whole words that fit on its one line; a first word too wide is cut
+    Whole  // never cut (an amount): the box grows, or the text prints smaller (see fitWhole())
+};
+
 // The paper is described upright: width across, length down. Margins are measured from the
 // paper's edges, never from the printer's printable area. A new report starts on A4 with 10 mm
 // margins until it is given its own paper.
@@ -62,5 +69,10 @@ struct BandSource {
 };
 
 using Clock = std::function<QDateTime()>;
+
+// Where an error of a command the operator gave in a report's window goes (the program's error
+// box), so that it never unwinds through Qt's frames. Without one, the error propagates.
+using ErrorHandler = std::function<void(std::exception_ptr)>;
+void runHandled(const ErrorHandler& onError, const std::function<void()>& command);
 
 }

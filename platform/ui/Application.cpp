@@ -12,14 +12,51 @@
 
 namespace ui {
 
+QByteArray formatLocale(const QByteArray& value)
+{
+    // "language_TERRITORY.codeset@modifier"
+    QByteArray name = value;
+    for (const char end : {'.', '@'})
+        if (const qsizetype at = name.indexOf(end); at >= 0)
+            name.truncate(at);
+    const qsizetype underscore = name.indexOf('_');
+    if (underscore > 0 && underscore + 1 < name.size())
+        return value;
+    return QByteArrayLiteral("pt_BR.UTF-8");
+}
+
 namespace {
 
-// Qt's own texts (the message boxes' "&Sim" and "&Não") in the operator's language.
+// Qt reads the system locale from these variables once, at its first use; LC_ALL overrides the
+// others, each category variable overrides LANG. Returns `argc` so that it can run before the
+// application object is built.
+int& useFormatLocale(int& argc)
+{
+    const auto choose = [](const char* variable) {
+        const QByteArray value = qgetenv(variable);
+        const QByteArray chosen = formatLocale(value);
+        if (chosen != value)
+            qputenv(variable, chosen);
+    };
+    if (!qEnvironmentVariableIsEmpty("LC_ALL")) {
+        choose("LC_ALL");
+        return argc;
+    }
+    for (const char* category : {"LC_MONETARY", "LC_NUMERIC", "LC_TIME"})
+        if (!qEnvironmentVariableIsEmpty(category))
+            choose(category);
+    choose("LANG");
+    return argc;
+}
+
+// Qt's own texts (the message boxes' "&Sim" and "&Não", the print and file dialogs) in
+// Portuguese, the language of the program's own texts whatever the locale of its formats, so that
+// no box mixes two languages. qtbase holds every dialog and button the program shows.
 void installQtTranslation(QCoreApplication& app)
 {
     auto* translator = new QTranslator(&app);
-    if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
@@ -49,7 +86,7 @@ protected:
 }
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv), m_activation(std::make_unique<FormActivation>())
+    : QApplication(useFormatLocale(argc), argv), m_activation(std::make_unique<FormActivation>())
 {
     installQtTranslation(*this);
     installFontSubstitutes();

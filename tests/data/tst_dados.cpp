@@ -53,6 +53,8 @@ class TstDados : public QObject {
     Q_OBJECT
 private slots:
     void emptyCountersYieldCodeOne();
+    void badValueTextsRefused_data();
+    void badValueTextsRefused();
     void situationText_data();
     void situationText();
     void productChoiceCopiesPriceAndTotalsFollow();
@@ -200,6 +202,39 @@ void TstDados::missingTableLeavesLaterTablesClosed()
     } catch (const EDatabaseError& e) {
         QCOMPARE(e.message(), QString("tbProdutos: Cannot perform this operation on a closed dataset"));
     }
+}
+
+void TstDados::badValueTextsRefused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const QString money = "'%1' is not a valid floating point value for field 'Valor'";
+    const QString integer = "'%1' is not a valid integer value for field '%2'";
+    for (const char* t : {"nan", "NaN", "inf", "-inf", "1e400", "1e13"})
+        QTest::newRow(t) << "Valor" << t << money.arg(t);
+    QTest::newRow("code past 32 bits") << "Cliente" << "2147483648" << integer.arg("2147483648", "Cliente");
+    QTest::newRow("code below 32 bits") << "Cliente" << "-2147483649" << integer.arg("-2147483649", "Cliente");
+    QTest::newRow("quantity past 32 bits") << "Quantidade" << "99999999999" << integer.arg("99999999999", "Quantidade");
+}
+
+void TstDados::badValueTextsRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    Module m;
+    TDataSet* table = field == "Quantidade" ? static_cast<TDataSet*>(m.dados->tbItens) : m.dados->tbPedidos;
+    table->Edit();
+    TField* f = table->FieldByName(field);
+    QString got;
+    try {
+        f->setAsString(text);
+    } catch (const EDatabaseError& e) {
+        got = e.message();
+    }
+    QCOMPARE(got, message);
+    QVERIFY(f->IsNull()); // nothing was taken
 }
 
 QTEST_GUILESS_MAIN(TstDados)

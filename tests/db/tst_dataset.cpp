@@ -421,8 +421,8 @@ void TstDataSet::errorTexts()
         }
     });
     QCOMPARE(text.left(expected.size()), expected);
-    if (action == "duplicate") // a failed post keeps the row pending
-        QCOMPARE(f.master->State(), TDataSetState::dsInsert);
+    if (action == "duplicate") // outside a transaction a failed post leaves nothing pending
+        QCOMPARE(f.master->State(), TDataSetState::dsBrowse);
 }
 
 QTEST_GUILESS_MAIN(TstDataSet)

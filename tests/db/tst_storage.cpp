@@ -109,19 +109,30 @@ void TstStorage::lockedDatabaseIsAnEngineError()
                              "time.sleep(5)\n",
                              f.alias.databasePath});
     QVERIFY(holder.waitForReadyRead(5000));
-    f.master->Edit();
-    f.masterNome->setAsString("espera");
-    QString text;
-    try {
-        f.master->Post();
-    } catch (const EDBEngineError& e) {
-        text = e.message();
-    }
-    QCOMPARE(text, QString("database is locked"));
-    QCOMPARE(f.master->State(), TDataSetState::dsEdit); // nothing lost: the row is still pending
+    auto postFails = [&] {
+        f.master->Edit();
+        f.masterNome->setAsString("espera");
+        QString text;
+        try {
+            f.master->Post();
+        } catch (const EDBEngineError& e) {
+            text = e.message();
+        }
+        return text;
+    };
+    const QString locked = "Outro terminal está usando o banco de dados; tente novamente em instantes: database is locked";
+    // Outside a transaction the row is dropped: no later store can take it along.
+    QCOMPARE(postFails(), locked);
+    QCOMPARE(f.master->State(), TDataSetState::dsBrowse);
+    QCOMPARE(f.masterNome->AsString(), QString("M1"));
+    // Inside one it stays pending for the operator to confirm once the lock is gone.
+    f.database->StartTransaction();
+    QCOMPARE(postFails(), locked);
+    QCOMPARE(f.master->State(), TDataSetState::dsEdit);
     holder.kill();
     holder.waitForFinished();
     f.master->Post();
+    f.database->Commit();
     QCOMPARE(f.count("SELECT COUNT(*) FROM mestre WHERE Nome = 'espera'"), 1);
 }
 

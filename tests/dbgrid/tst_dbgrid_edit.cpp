@@ -538,8 +538,8 @@ private slots:
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("lines");
-        QTest::newRow("OK") << int(QMessageBox::Ok) << 1;
-        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << 2;
+        QTest::newRow("Yes") << int(QMessageBox::Yes) << 1;
+        QTest::newRow("No") << int(QMessageBox::No) << 2;
     }
     void ctrlDeleteAsksFirst()
     {
@@ -557,10 +557,7 @@ private slots:
         QCOMPARE(box->icon, QMessageBox::Question);
         QStringList buttons = box->buttons;
         buttons.sort();
-        QStringList expected{QCoreApplication::translate("QPlatformTheme", "OK"),
-                             QCoreApplication::translate("QPlatformTheme", "Cancel")};
-        expected.sort();
-        QCOMPARE(buttons, expected);
+        QCOMPARE(buttons, (QStringList{"&Não", "&Sim"}));
         QCOMPARE(e.storedLines(), lines);
         QCOMPARE(e.rows(), lines);
         QCOMPARE(e.orderValue(), 15.0);

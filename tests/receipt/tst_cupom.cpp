@@ -5,6 +5,7 @@
 #include "data/base.h"
 #include "platform/report/PageOutput.h"
 #include "platform/report/QRPreview.h"
+#include "platform/report/ReportFonts.h"
 #include "tests/support/TempAlias.h"
 
 #include <QApplication>
@@ -131,6 +132,8 @@ private slots:
     void pageFlow();
     void printedText_data();
     void printedText();
+    void amountsPrintWhole_data();
+    void amountsPrintWhole();
     void generatingMovesOnlyTheItemLines();
     void pdfHasTheReceiptPaperAndTexts();
     void showReceiptReturnsWhenThePreviewCloses();
@@ -262,6 +265,9 @@ void TstCupom::printedText_data()
     QTest::newRow("a line of an unknown product prints no description or price")
         << QStringList{"UPDATE itens SET Produto = 99 WHERE Numero = 12345 AND Produto = 1"} << morning
         << QStringList{"QRDBText1=", "QRDBText3=", "QRDBText4=R$" + nbsp + "0,00"};
+    QTest::newRow("a quantity wider than its box prints whole")
+        << QStringList{"UPDATE itens SET Quantidade = 1234567 WHERE Numero = 12345 AND Produto = 1"} << morning
+        << QStringList{"QRDBText2=1234567"};
     QTest::newRow("midnight prints the date alone")
         << QStringList{} << QDateTime(QDate(2024, 5, 17), QTime(0, 0, 0)) << QStringList{"QRSysData1=17/05/2024"};
     QTest::newRow("a second past midnight prints the time too")
@@ -289,6 +295,68 @@ void TstCupom::printedText()
         actual << item + u'=' + t->text;
     }
     QCOMPARE(actual, expected);
+}
+
+// Order 12344 with its total, its one line's unit price and so its line total all at `amount`.
+// Each money box prints the whole amount: widened towards the side away from its alignment, or
+// smaller where widening would run into the item beside it; nothing overlaps.
+void TstCupom::amountsPrintWhole_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::newRow("R$ 0,00") << 0.0;
+    QTest::newRow("R$ 9,99") << 9.99;
+    QTest::newRow("R$ 999,99") << 999.99;
+    QTest::newRow("R$ 1.234,56") << 1234.56;
+    QTest::newRow("R$ 12.345,67") << 12345.67;
+    QTest::newRow("R$ 122.215,50") << 122215.5;
+    QTest::newRow("R$ 999.999,99") << 999999.99;
+    QTest::newRow("R$ 1.234.560,00") << 1234560.0;
+    QTest::newRow("R$ 9.999.999,99") << 9999999.99;
+    QTest::newRow("R$ 99.999.999,99") << 99999999.99;
+}
+
+void TstCupom::amountsPrintWhole()
+{
+    QFETCH(double, amount);
+    const QString tag = QString::fromUtf8(QTest::currentDataTag());
+    Shop shop;
+    shop.exec("UPDATE pedidos SET Valor = " + QString::number(amount, 'f', 2) + " WHERE Numero = 12344");
+    shop.exec("UPDATE produtos SET Preco_Unit = " + QString::number(amount, 'f', 2) + " WHERE Codigo = 2");
+    QVERIFY(shop.standOn(12344));
+    const PageModel model = FmCupom->generate();
+    QCOMPARE(model.pageCount(), 1);
+    const std::vector<PlacedText>& page = model.pages.front();
+    const double bandLeft = model.page.leftMargin;
+    const double bandRight = bandLeft + *model.page.bandWidth;
+
+    report::TextMeasure measure;
+    QString dump;
+    for (const QString item : {"QRDBText5", "QRDBText3", "QRDBText4"}) {
+        const PlacedText* t = firstOf(model, item);
+        QVERIFY2(t, qPrintable(item));
+        QCOMPARE(t->text, QString(tag).replace(u' ', nbsp));
+        QCOMPARE(t->font.family, QStringLiteral("Courier New"));
+        QCOMPARE(t->font.bold, item == "QRDBText5");
+        QVERIFY2(measure.widthMm(t->font, t->text) <= t->width + 1e-9, qPrintable(item + " does not hold its text"));
+        QVERIFY2(t->x >= bandLeft - 1e-9 && t->x + t->width <= bandRight + 1e-9, qPrintable(item + " leaves the band"));
+        const QRectF box(t->x, t->y, t->width, t->height);
+        for (const PlacedText& other : page)
+            if (&other != t)
+                QVERIFY2(!box.intersects(QRectF(other.x, other.y, other.width, other.height))
+                             || box.intersected(QRectF(other.x, other.y, other.width, other.height)).width() < 1e-9,
+                         qPrintable(item + " overlaps " + other.item));
+        dump += fullDump({model.page, {{*t}}});
+    }
+
+    QFile golden(QStringLiteral(VQ_RECEIPT_GOLDEN_DIR "/amounts.txt"));
+    QVERIFY2(golden.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(golden.fileName()));
+    const QString all = QString::fromUtf8(golden.readAll());
+    const QString header = u'[' + tag + QLatin1String("]\n");
+    const qsizetype at = all.indexOf(header);
+    const QString expected = at < 0 ? QString() : all.mid(at + header.size()).section(u'[', 0, 0);
+    if (expected != dump)
+        qWarning("[%s]\n%s", qPrintable(tag), qPrintable(dump));
+    QCOMPARE(dump.split(u'\n'), expected.split(u'\n'));
 }
 
 void TstCupom::generatingMovesOnlyTheItemLines()

@@ -78,6 +78,8 @@ private slots:
     void placements_data();
     void placements();
     void boxesCutToWholeWordsInTheRealFont();
+    void wholeTexts_data();
+    void wholeTexts();
     void dateAndTime_data();
     void dateAndTime();
     void failingFieldPrintsNothingFailingRowsEndTheReport();
@@ -271,6 +273,68 @@ void ReportLayoutTest::boxesCutToWholeWordsInTheRealFont()
     QCOMPARE(model.pages[0][0].text, address);
     QCOMPARE(model.pages[0][1].text, QStringLiteral("Rua das Flores,"));
     QCOMPARE(model.pages[0][2].text, QStringLiteral("Parafus"));
+}
+
+// A whole text in a box 5 characters wide at 40 mm on a band from 10 to 94 mm, beside "ab" at
+// 20 mm; mono is monospaced, so lengths are millimetres plus characters `c`.
+void ReportLayoutTest::wholeTexts_data()
+{
+    QTest::addColumn<int>("placement");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("neighbourTop");
+    QTest::addColumn<double>("x");      // in mm plus...
+    QTest::addColumn<double>("xChars"); // ...characters
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("widthChars");
+    QTest::addColumn<double>("pointSize");
+
+    const auto p = [](Placement v) { return int(v); };
+    const QString long25(25, u'9');
+    QTest::newRow("a text that fits keeps its box") << p(Placement::BoxRight) << "12345" << 3.0 << 50.0 << 0.0
+                                                    << 0.0 << 5.0 << 8.0;
+    QTest::newRow("right-aligned grows to the left") << p(Placement::BoxRight) << "12345678" << 3.0 << 50.0 << -3.0
+                                                     << 0.0 << 8.0 << 8.0;
+    QTest::newRow("stopped by the item beside it, it prints smaller")
+        << p(Placement::BoxRight) << long25 << 3.0 << 30.0 << 2.0 << 20.0 << 3.0 << 4.5;
+    QTest::newRow("an item on other lines leaves the room")
+        << p(Placement::BoxRight) << long25 << 7.0 << 50.0 << -20.0 << 0.0 << 25.0 << 8.0;
+    QTest::newRow("left-aligned grows to the right") << p(Placement::BoxLeft) << "12345678" << 3.0 << 50.0 << 0.0
+                                                     << 0.0 << 8.0 << 8.0;
+    QTest::newRow("stopped by the band's edge, it prints smaller")
+        << p(Placement::BoxLeft) << QString(30, u'9') << 3.0 << 50.0 << 0.0 << 44.0 << 0.0 << 6.5;
+    QTest::newRow("centred grows both ways") << p(Placement::BoxCentredTextCentred) << "123456789" << 3.0 << 52.0
+                                             << -4.5 << 0.0 << 9.0 << 8.0;
+}
+
+void ReportLayoutTest::wholeTexts()
+{
+    QFETCH(int, placement);
+    QFETCH(QString, text);
+    QFETCH(double, neighbourTop);
+    QFETCH(double, x);
+    QFETCH(double, xChars);
+    QFETCH(double, width);
+    QFETCH(double, widthChars);
+    QFETCH(double, pointSize);
+
+    const double c = charWidth();
+    PageSettings page = squarePage();
+    page.bandWidth = 84;
+    TQuickRep rep;
+    TQRBand& band = rep.addDetailBand("Detail", 20);
+    band.addLabel("neighbour", "ab", {20, neighbourTop, 0, 4}, Placement::TextLeft, mono);
+    band.addLabel("amount", text, {40, 3, 5 * c, 4}, Placement(placement), mono).setFit(TextFit::Whole);
+    rep.setPage(page);
+
+    const PlacedText& t = rep.generate().pages.at(0).at(1);
+    QCOMPARE(t.text, text);
+    QCOMPARE(t.x, x + xChars * c);
+    QCOMPARE(t.width, width + widthChars * c);
+    QCOMPARE(t.font.pointSize, pointSize);
+    TextMeasure measure;
+    QVERIFY(measure.widthMm(t.font, text) <= t.width + 1e-9);
+    // A smaller size sits on the baseline of the designed one.
+    QCOMPARE(t.y + measure.ascentMm(t.font), 13 + measure.ascentMm(mono));
 }
 
 void ReportLayoutTest::dateAndTime_data()

@@ -290,13 +290,14 @@ void TDBGrid::deleteLine()
     db::TDataSet* ds = dataSet();
     if (!m_model->writable() || ds->IsEmpty())
         return;
-    // No parent: the box must not die with a window that closes while it is up.
+    // No parent: the box must not die with a window that closes while it is up. A question
+    // answered Yes or No, as every other question of the program.
     QMessageBox box(QMessageBox::Question, programTitle(), QStringLiteral("Delete record?"),
-                    QMessageBox::Ok | QMessageBox::Cancel);
+                    QMessageBox::Yes | QMessageBox::No);
     box.setObjectName(QStringLiteral("DeleteRecordBox"));
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Cancel);
-    if (execModal(box) != QMessageBox::Ok)
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    if (execModal(box) != QMessageBox::Yes)
         return;
     dropEditor();
     ds->Delete();

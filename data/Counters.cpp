@@ -1,0 +1,93 @@
+#include "data/Counters.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Errors.h"
+#include "platform/db/SqlNames.h"
+
+#include <limits>
+
+namespace {
+
+constexpr qint64 largestCode = std::numeric_limits<qint32>::max();
+
+// Runs `work` in a short write transaction of its own unless the program's transaction is
+// open, in which case the work joins it.
+template <class Work>
+auto inWriteTransaction(db::TDatabase& database, Work work)
+{
+    db::Connection& c = database.connection();
+    if (database.InTransaction()) {
+        database.beforeWrite();
+        return work(c);
+    }
+    c.begin();
+    try {
+        auto result = work(c);
+        c.commit();
+        return result;
+    } catch (...) {
+        if (c.inTransaction())
+            c.rollback();
+        throw;
+    }
+}
+
+}
+
+int drawCode(db::TDatabase& database, const QString& tableName, const QString& counterName, const std::function<void()>& readBack)
+{
+    const QString table = db::sqlIdentifier(tableName), counter = db::sqlIdentifier(counterName);
+    return inWriteTransaction(database, [&](db::Connection& c) {
+        qint64 rid = 0, code = 0;
+        // A code is a 32-bit integer: the last one is never followed by a wrapped one.
+        auto draw = c.prepare(QStringLiteral("UPDATE %1 SET %2 = coalesce(%2, 0) + 1 WHERE rid = (SELECT min(rid) FROM %1) "
+                                             "AND coalesce(%2, 0) < ? RETURNING rid, %2")
+                                  .arg(table, counter));
+        draw->bind(0, QVariant(largestCode));
+        const bool drawn = draw->step();
+        if (drawn) {
+            rid = draw->value(0, db::ColumnType::Integer).toLongLong();
+            code = draw->value(1, db::ColumnType::Integer).toLongLong();
+        }
+        draw->reset();
+        if (drawn) {
+            database.keepWrite(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rid = ? AND coalesce(%2, 0) = ?").arg(table, counter),
+                               {QVariant(code), QVariant(rid), QVariant(code - 1)}, true);
+        } else {
+            auto any = c.prepare(QStringLiteral("SELECT 1 FROM %1").arg(table));
+            const bool exhausted = any->step();
+            any->reset();
+            if (exhausted)
+                throw db::EDBEngineError(QStringLiteral("O contador %1 chegou ao maior código possível (%2)").arg(counterName).arg(largestCode));
+            auto first = c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (1)").arg(table, counter));
+            rid = c.insertRow(*first);
+            code = 1;
+            database.keepWrite(QStringLiteral("INSERT INTO %1 (rid, %2) VALUES (?, 1)").arg(table, counter), {QVariant(rid)}, true);
+        }
+        if (readBack)
+            readBack();
+        return int(code);
+    });
+}
+
+void repairCounters(db::TDatabase& database, const QString& tableName, const QStringList& counters)
+{
+    const QString table = db::sqlIdentifier(tableName);
+    db::Connection& c = database.connection();
+    auto count = c.prepare(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+    count->step();
+    const qint64 rows = count->value(0, db::ColumnType::Integer).toLongLong();
+    count->reset();
+    if (rows <= 1)
+        return;
+    QStringList highest;
+    for (const QString& name : counters) {
+        const QString col = db::sqlIdentifier(name);
+        highest << QStringLiteral("%1 = (SELECT max(%1) FROM %2)").arg(col, table);
+    }
+    inWriteTransaction(database, [&](db::Connection& w) {
+        w.exec(QStringLiteral("UPDATE %1 SET %2 WHERE rid = (SELECT min(rid) FROM %1)").arg(table, highest.join(", ")));
+        w.exec(QStringLiteral("DELETE FROM %1 WHERE rid <> (SELECT min(rid) FROM %1)").arg(table));
+        return 0;
+    });
+}
