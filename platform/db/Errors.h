@@ -18,4 +18,12 @@ public:
     explicit EDBEngineError(const QString& engineText) : EDatabaseError(engineText) {}
 };
 
+// The alias names no database this program may open (a missing alias file or folder, a file
+// that is not this program's database, a new file the operator did not want): trying again in
+// the same run cannot help.
+class EAliasError : public EDBEngineError {
+public:
+    using EDBEngineError::EDBEngineError;
+};
+
 }

@@ -63,7 +63,7 @@ private slots:
     void firstLineStoresNewOrderWithItsTotal();
     void deletingALineDoesNotRecompute();
     void listTextsRunAsWritten();
-    void missingTableLeavesLaterTablesClosed();
+    void fileWithoutATableIsRefused();
 };
 
 void TstDados::emptyCountersYieldCodeOne()
@@ -185,7 +185,7 @@ void TstDados::listTextsRunAsWritten()
     QCOMPARE(count(), 0);
 }
 
-void TstDados::missingTableLeavesLaterTablesClosed()
+void TstDados::fileWithoutATableIsRefused()
 {
     vqtest::TempAlias alias;
     {
@@ -194,9 +194,10 @@ void TstDados::missingTableLeavesLaterTablesClosed()
     }
     QStringList errors;
     TDados d(nullptr, [&](const std::exception& e) { errors << e.what(); });
-    QCOMPARE(errors, QStringList({"no such table: pedidos"}));
-    QVERIFY(d.tbClientes->Active());
-    for (TTable* t : {d.tbPedidos, d.tbItens, d.tbProdutos, d.tbInformativo})
+    // One error for the whole file, naming it; no table is opened on a file that is not ours.
+    QCOMPARE(errors, QStringList({QString::fromUtf8("O arquivo %1 não é um banco de dados deste programa: faltam as tabelas pedidos")
+                                      .arg(alias.databasePath)}));
+    for (TTable* t : {d.tbClientes, d.tbPedidos, d.tbItens, d.tbProdutos, d.tbInformativo})
         QVERIFY(!t->Active());
     try {
         d.tbProdutos->First();

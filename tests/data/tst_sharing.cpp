@@ -292,8 +292,9 @@ void TstSharing::twoFirstStartsAtOnce()
             p->start(VQ_ORDER_WORKER, {"1", "3"});
         for (QProcess* p : {&a, &b}) {
             QVERIFY(p->waitForFinished(20000));
-            const QByteArray out = p->readAllStandardOutput();
-            QVERIFY2(p->exitCode() == 0 && !out.contains("error"), out.constData());
+            const QByteArray out = p->readAllStandardOutput() + p->readAllStandardError();
+            QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0 && !out.contains("error"),
+                     (QByteArray::number(p->exitCode()) + ": " + out).constData());
         }
         QVERIFY(QFileInfo::exists(alias.databasePath));
         QCOMPARE(QDir(alias.dir.path()).entryList({"*.new*"}), QStringList());

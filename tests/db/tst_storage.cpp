@@ -84,7 +84,8 @@ void TstStorage::fileThatIsNotADatabaseIsLeftAlone()
 void TstStorage::defaultDataFolderIsCreated()
 {
     QTemporaryDir home;
-    qputenv("VORQUELL_ALIASES", QFile::encodeName(home.filePath("nenhum.ini")));
+    qunsetenv("VORQUELL_ALIASES");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config"))); // no alias file there
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("dados/ainda/nao")));
     QCOMPARE(defaultDatabasePath(), home.filePath("dados/ainda/nao/vorquell/vorquell.sqlite"));
     TDatabase d(nullptr, "BancoTeste");
