@@ -4,6 +4,7 @@
 #include "tests/support/Program.h"
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/SpeedButton.h"
+#include "platform/ui/dbaware/DBText.h"
 #include "tests/support/UiTestMain.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -53,6 +55,9 @@ private slots:
     void columnTitlesFit();
     void longDateFitsThePicker_data();
     void longDateFitsThePicker();
+    void pictureDrawnInsideItsPanel();
+    void orderTotalShownWhole_data();
+    void orderTotalShownWhole();
 
 private:
     std::unique_ptr<Program> m_program;
@@ -195,6 +200,54 @@ void TstFit::longDateFitsThePicker()
     const int room = edit->contentsRect().width() - 2 * 2 - 1;
     const int width = textWidth(edit->font(), text);
     QVERIFY2(width <= room, qPrintable(QString("\"%1\" is %2 px, the picker shows %3").arg(text).arg(width).arg(room)));
+}
+
+// The main window's picture is stretched to its box, and its panel ends before the box does: no
+// word or line of it may lie in the columns the panel leaves unseen.
+void TstFit::pictureDrawnInsideItsPanel()
+{
+    auto* image = fmPrincipal->findChild<QLabel*>(QStringLiteral("Image1"));
+    QVERIFY(image);
+    const QImage picture = image->pixmap().toImage();
+    QVERIFY(!picture.isNull());
+    const int shownPixels = std::min(image->width(), image->parentWidget()->width() - image->x());
+    const int shownColumns = shownPixels * picture.width() / image->width();
+    QVERIFY2(shownColumns < picture.width(), "the panel shows the whole picture: nothing to check");
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = shownColumns; x < picture.width(); ++x)
+            QVERIFY2(qAlpha(picture.pixel(x, y)) == 0,
+                     qPrintable(QString("drawn at %1,%2; the panel shows columns 0 to %3").arg(x).arg(y).arg(shownColumns - 1)));
+}
+
+// The order's total in its box: whole in the designed font while it fits, whole in a smaller
+// size of it beyond.
+void TstFit::orderTotalShownWhole_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<bool>("designedSize");
+    QTest::addRow("R$ 0,00") << 0.0 << true;
+    QTest::addRow("R$ 1.234,50") << 1234.5 << true;
+    QTest::addRow("R$ 122.215,50") << 122215.5 << false;
+    QTest::addRow("R$ 1.234.560,00") << 1234560.0 << false;
+    QTest::addRow("R$ 99.999.999,99") << 99999999.99 << false;
+}
+
+void TstFit::orderTotalShownWhole()
+{
+    QFETCH(double, amount);
+    QFETCH(bool, designedSize);
+    auto* total = fmPedidos->findChild<ui::TDBText*>(QStringLiteral("DBText2"));
+    QVERIFY(total);
+    Dados->tbPedidos->Append();
+    Dados->tbPedidosValor->setAsFloat(amount);
+    const QString text = total->text();
+    const QFont shown = total->shownFont();
+    Dados->tbPedidos->Cancel();
+    QCOMPARE(text, QLocale::system().toCurrencyString(amount));
+    QCOMPARE(shown == total->font(), designedSize);
+    const int width = textWidth(shown, text);
+    QVERIFY2(width <= total->contentsRect().width(),
+             qPrintable(QString("\"%1\" is %2 px, the box %3").arg(text).arg(width).arg(total->contentsRect().width())));
 }
 
 VQ_UI_TEST_MAIN(TstFit)
