@@ -5,8 +5,10 @@
 #include "backup/Folder.h"
 #include "backup/Handle.h"
 #include "backup/Restore.h"
+#include "copy/CopyCommand.h"
 #include "platform/db/Alias.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QStringList>
@@ -28,6 +30,9 @@ const char* const usage =
     "  --restore ARQUIVO   confere ARQUIVO e o põe no lugar do banco de dados, que é guardado ao\n"
     "                      lado com a data no nome; o programa deve estar fechado em todas as mesas\n"
     "  --check [ARQUIVO]   confere a integridade do banco de dados (ou de ARQUIVO) e conta as linhas\n"
+    "  --copy ORIGEM DESTINO\n"
+    "                      copia todas as linhas do alias ORIGEM para o alias DESTINO, vazio, e as\n"
+    "                      confere\n"
     "  --backup-auto       a cópia diária, quando ainda não há uma de hoje; o programa a inicia\n"
     "                      sozinho ao abrir\n"
     "  --help              mostra esta ajuda\n";
@@ -150,7 +155,7 @@ int check(const QStringList& args)
 
 }
 
-std::optional<int> runCommand(int argc, char** argv)
+std::optional<int> runCommand(int& argc, char** argv)
 {
     if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0)
         return std::nullopt;
@@ -171,6 +176,10 @@ std::optional<int> runCommand(int argc, char** argv)
             return restore(args);
         if (command == QLatin1String("--check"))
             return check(args);
+        if (command == QLatin1String("--copy")) {
+            QCoreApplication app(argc, argv);
+            return dbcopy::copyCommand(args);
+        }
         fail(QStringLiteral("Opção desconhecida ou argumentos a mais: %1").arg((QStringList(command) + args).join(QLatin1Char(' '))));
         std::fputs(usage, stderr);
         return 2;

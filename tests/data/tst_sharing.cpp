@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqliteDriver.h"
 #include "platform/db/Wait.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/TempAlias.h"
 
 #include <QDate>
@@ -20,27 +21,7 @@ namespace {
 
 const QString locked = "Outro terminal está usando o banco de dados; tente novamente em instantes: database is locked";
 
-// Another program holding the write lock until killed.
-struct LockHolder {
-    QProcess process;
-    explicit LockHolder(const QString& path)
-    {
-        process.start("python3", {"-c",
-                                  "import sqlite3,sys,time\n"
-                                  "c=sqlite3.connect(sys.argv[1],isolation_level=None)\n"
-                                  "c.execute('BEGIN IMMEDIATE')\n"
-                                  "print('locked',flush=True)\n"
-                                  "time.sleep(30)\n",
-                                  path});
-        process.waitForReadyRead(10000);
-    }
-    ~LockHolder() { release(); }
-    void release()
-    {
-        process.kill();
-        process.waitForFinished();
-    }
-};
+using vqtest::LockHolder;
 
 struct Shop {
     vqtest::TempAlias alias;

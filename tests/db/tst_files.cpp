@@ -64,6 +64,14 @@ int mode(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
+// A machine with no alias file: the default database, in a data folder not made yet.
+void noAliasFile(const QTemporaryDir& home)
+{
+    qunsetenv("VORQUELL_ALIASES");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("dados/ainda")));
+}
+
 struct Umask {
     explicit Umask(mode_t m) : old(::umask(m)) {}
     ~Umask() { ::umask(old); }
@@ -140,9 +148,7 @@ void TstFiles::newFileIsMadeOnlyWhenTheOperatorSaysSo()
     QCOMPARE(asked.size(), 2);
     // The default database of a machine with no alias file is made without a question.
     QTemporaryDir home;
-    qunsetenv("VORQUELL_ALIASES");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("dados/ainda")));
+    noAliasFile(home);
     Base b;
     QCOMPARE(connectError(b.d), QString());
     QVERIFY(QFile::exists(defaultDatabasePath()));
@@ -194,9 +200,7 @@ void TstFiles::createdFoldersAndFilesArePrivate()
 {
     Umask open(0);
     QTemporaryDir home;
-    qunsetenv("VORQUELL_ALIASES");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("dados/ainda")));
+    noAliasFile(home);
     Base b;
     QCOMPARE(connectError(b.d), QString());
     b.d.connection().exec("INSERT INTO mestre (Nome) VALUES ('x')");
