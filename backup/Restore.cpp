@@ -31,6 +31,18 @@ void copyIn(const QString& file, const QString& incoming)
     }
 }
 
+// The engine reads the log files beside a path into whatever database is there, so one left by
+// a database that was deleted, or that is no database any more, would be read into the restored
+// one.
+void refuseOrphanLog(const QString& database)
+{
+    for (const char* suffix : {"-wal", "-journal"})
+        if (QFileInfo(database + QLatin1String(suffix)).size() > 0)
+            throw BackupError(QStringLiteral("O arquivo %1%2 ficou sem o banco de dados %1; feche o Vorquell em todas as mesas, "
+                                             "guarde esse arquivo em outra pasta e tente de novo")
+                                  .arg(database, QLatin1String(suffix)));
+}
+
 Counts checkIncoming(const QString& file, const QString& incoming, const DatabaseKind& kind)
 {
     Handle copy(incoming, SQLITE_OPEN_READWRITE);
@@ -55,14 +67,8 @@ Restored restoreDatabase(const QString& file, const QString& database, const Dat
     if (source.canonicalFilePath() == target.canonicalFilePath())
         throw BackupError(QStringLiteral("%1 já é o banco de dados em uso").arg(file));
 
-    // The engine reads the log files beside a path into whatever database is there, so one left
-    // by a database that was deleted would be read into the restored one.
     if (!target.exists())
-        for (const char* suffix : {"-wal", "-journal"})
-            if (QFileInfo(database + QLatin1String(suffix)).size() > 0)
-                throw BackupError(QStringLiteral("O banco de dados %1 não existe, mas o arquivo %1%2 ficou sem o banco de dados; feche o Vorquell "
-                                                 "em todas as mesas, guarde esse arquivo em outra pasta e tente de novo")
-                                      .arg(database, QLatin1String(suffix)));
+        refuseOrphanLog(database);
 
     const QString incoming = database + QStringLiteral(".restaurando");
     Restored done;
@@ -76,10 +82,11 @@ Restored restoreDatabase(const QString& file, const QString& database, const Dat
     }
 
     if (!target.exists()) {
-        if (::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(database).constData()) != 0) {
-            removeDatabaseFiles(incoming);
-            throw BackupError(QStringLiteral("Não foi possível pôr o banco de dados em %1").arg(database));
-        }
+        // A link, unlike a rename, never replaces a database that a program made there meanwhile.
+        const int linked = ::link(QFile::encodeName(incoming).constData(), QFile::encodeName(database).constData());
+        removeDatabaseFiles(incoming);
+        if (linked != 0)
+            throw BackupError(QStringLiteral("Não foi possível pôr o banco de dados em %1: %2").arg(database, QString::fromLocal8Bit(strerror(errno))));
         syncFolder(target.absolutePath());
         return done;
     }
@@ -90,17 +97,26 @@ Restored restoreDatabase(const QString& file, const QString& database, const Dat
         // keeps a program from starting on the old one meanwhile.
         Handle live(database, SQLITE_OPEN_READWRITE);
         live.exec("PRAGMA locking_mode=EXCLUSIVE");
+        bool readable = true;
         try {
             live.exec("BEGIN EXCLUSIVE");
             live.exec("COMMIT");
         } catch (const BackupError& e) {
-            if ((e.resultCode() & 0xff) != SQLITE_BUSY)
+            const int code = e.resultCode() & 0xff;
+            if (code == SQLITE_BUSY)
+                throw BackupError(QStringLiteral("O banco de dados %1 está aberto em outro programa; feche o Vorquell em todas as mesas e tente de novo").arg(database));
+            // A file that is no database any more (the very reason to restore, at times) is
+            // open in no program: the program opens none such.
+            if (code != SQLITE_NOTADB)
                 throw;
-            throw BackupError(QStringLiteral("O banco de dados %1 está aberto em outro programa; feche o Vorquell em todas as mesas e tente de novo").arg(database));
+            readable = false;
         }
         // The old database's own log is written into it before it is set aside, or a log left
         // beside the path would be read into the restored one.
-        live.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        if (readable)
+            live.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        else
+            refuseOrphanLog(database);
 
         done.kept = target.absoluteDir().filePath(target.completeBaseName() + QStringLiteral("-substituido-")
                                                   + now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + QLatin1Char('.') + target.suffix());

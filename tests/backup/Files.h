@@ -18,7 +18,9 @@ namespace vqtest {
 inline QStringList rowsOf(const QString& path, const QString& sql)
 {
     sqlite3* h = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    // Only read; opened for writing all the same, as a read-only connection leaves the log files
+    // of a WAL database behind when it is the last to close.
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_stmt* s = nullptr;
     QStringList rows;
     if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK)

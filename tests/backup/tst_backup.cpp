@@ -20,7 +20,8 @@ private slots:
     void backupWhileTakingOrdersIsASnapshot();
     void yearOfDailyBackupsKeepsTheStatedSet();
     void restoreGivesBackEveryRow();
-    void restoreOntoAMissingDatabase();
+    void restoreWhereNoDatabaseIsLeft_data();
+    void restoreWhereNoDatabaseIsLeft();
     void refusedRestoreChangesNothing_data();
     void refusedRestoreChangesNothing();
 };
@@ -128,16 +129,39 @@ void TstBackup::restoreGivesBackEveryRow()
     QCOMPARE(after.tbPedidos->RecordCount(), 2);
 }
 
-void TstBackup::restoreOntoAMissingDatabase()
+void TstBackup::restoreWhereNoDatabaseIsLeft_data()
 {
+    QTest::addColumn<bool>("destroyed");
+    QTest::newRow("deleted") << false;
+    QTest::newRow("overwritten with other bytes") << true;
+}
+
+void TstBackup::restoreWhereNoDatabaseIsLeft()
+{
+    QFETCH(bool, destroyed);
     TempAlias alias;
     fillShop(alias.databasePath);
     const QString copy = alias.dir.filePath("copia.sqlite");
     backup::copyDatabase(alias.databasePath, copy, programDatabase());
     backup::removeDatabaseFiles(alias.databasePath);
-    backup::Restored r = backup::restoreDatabase(copy, alias.databasePath, programDatabase(), QDateTime::currentDateTime());
-    QVERIFY(r.kept.isEmpty());
+    const QByteArray garbage = QByteArray("not a database any more ").repeated(400);
+    if (destroyed) {
+        QFile f(alias.databasePath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+    }
+    const QDateTime now(QDate(2024, 6, 1), QTime(18, 0));
+    backup::Restored r = backup::restoreDatabase(copy, alias.databasePath, programDatabase(), now);
     QCOMPARE(everyRow(alias.databasePath), everyRow(copy));
+    if (destroyed) {
+        QCOMPARE(r.kept, alias.dir.filePath("vorquell-substituido-2024-06-01-180000.sqlite"));
+        QFile kept(r.kept);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), garbage);
+    } else {
+        QVERIFY(r.kept.isEmpty());
+    }
+    QCOMPARE(QDir(alias.dir.path()).entryList({"vorquell.sqlite*"}, QDir::Files), QStringList{"vorquell.sqlite"});
 }
 
 void TstBackup::refusedRestoreChangesNothing_data()
