@@ -10,6 +10,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace backup {
@@ -28,6 +29,7 @@ void createOwnerOnly(const QString& target)
     int fd = ::open(QFile::encodeName(target).constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
     if (fd < 0)
         throw BackupError(QStringLiteral("Não foi possível criar %1: %2").arg(target, QString::fromLocal8Bit(strerror(errno))));
+    ::fchmod(fd, 0600); // whatever the umask took away
     ::close(fd);
 }
 
