@@ -118,8 +118,9 @@ Restored restoreDatabase(const QString& file, const QString& database, const Dat
         else
             refuseOrphanLog(database);
 
+        const QString suffix = target.suffix().isEmpty() ? QString() : QLatin1Char('.') + target.suffix();
         done.kept = target.absoluteDir().filePath(target.completeBaseName() + QStringLiteral("-substituido-")
-                                                  + now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + QLatin1Char('.') + target.suffix());
+                                                  + now.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + suffix);
         if (::link(QFile::encodeName(database).constData(), QFile::encodeName(done.kept).constData()) != 0)
             throw BackupError(QStringLiteral("Não foi possível guardar o banco de dados substituído em %1: %2").arg(done.kept, QString::fromLocal8Bit(strerror(errno))));
         if (::rename(QFile::encodeName(incoming).constData(), QFile::encodeName(database).constData()) != 0) {
