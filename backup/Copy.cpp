@@ -115,6 +115,9 @@ Counts copyDatabase(const QString& source, const QString& target, const Database
     createOwnerOnly(target);
     try {
         copyPages(src, target, progress);
+        // The snapshot is let go before the check, which reads the whole copy again: held, it
+        // would keep the desks' log from being written back into the database meanwhile.
+        src.exec("COMMIT");
         {
             Handle copy(target, SQLITE_OPEN_READWRITE);
             checkDatabase(copy, target, kind);
@@ -131,7 +134,6 @@ Counts copyDatabase(const QString& source, const QString& target, const Database
         removeDatabaseFiles(target);
         throw;
     }
-    src.exec("COMMIT");
     return taken;
 }
 
