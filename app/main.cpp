@@ -22,5 +22,9 @@ int main(int argc, char** argv)
     createProgram();
     fmPrincipal->show();
     startAutomaticBackup(QCoreApplication::applicationFilePath());
-    return app.exec();
+    const int status = app.exec();
+    // Closing the database writes its log back into the file, so that the file alone holds every
+    // order (a copy of it taken while the program is closed misses nothing).
+    destroyProgram();
+    return status;
 }
