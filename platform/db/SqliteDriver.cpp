@@ -23,15 +23,11 @@
 namespace db {
 namespace {
 
-// Another program holding the lock past the wait is a matter of trying again, which the
-// operator must be told in words of the shop; the engine's own text follows.
 QString errorOf(sqlite3* h)
 {
     QString text = QString::fromUtf8(sqlite3_errmsg(h));
     const int code = sqlite3_errcode(h) & 0xff;
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-        return QStringLiteral("Outro terminal está usando o banco de dados; tente novamente em instantes: %1").arg(text);
-    return text;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED ? lockedText(text) : text;
 }
 
 [[noreturn]] void fail(sqlite3* h) { throw EDBEngineError(errorOf(h)); }

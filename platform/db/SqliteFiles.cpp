@@ -60,12 +60,19 @@ public:
         return values;
     }
     QString error() const { return m_error; }
+    // The look could not read past another program's lock: trying again may help.
+    bool locked() const { return m_code == SQLITE_BUSY || m_code == SQLITE_LOCKED; }
 
 private:
-    QString text() const { return m_h ? QString::fromUtf8(sqlite3_errmsg(m_h)) : QStringLiteral("out of memory"); }
+    QString text()
+    {
+        m_code = m_h ? sqlite3_errcode(m_h) & 0xff : SQLITE_NOMEM;
+        return m_h ? QString::fromUtf8(sqlite3_errmsg(m_h)) : QStringLiteral("out of memory");
+    }
 
     sqlite3* m_h = nullptr;
     QString m_error;
+    int m_code = SQLITE_OK;
 };
 
 }
@@ -92,6 +99,8 @@ void checkIsOurDatabase(const SqliteOptions& o)
     Look look(o.path, o.busyTimeoutMs);
     const QStringList version = look.column("PRAGMA user_version");
     const QStringList tables = look.column("SELECT lower(name) FROM sqlite_schema WHERE type = 'table'");
+    if (!look.error().isEmpty() && look.locked())
+        throw EDBEngineError(lockedText(look.error()));
     if (!look.error().isEmpty())
         throw EAliasError(QStringLiteral("O arquivo %1 não é um banco de dados deste programa (%2)").arg(o.path, look.error()));
     if (!version.isEmpty() && version.first().toInt() > o.schemaVersion)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -88,6 +89,7 @@ private slots:
     void newFileIsMadeOnlyWhenTheOperatorSaysSo();
     void otherFilesAreRefusedUntouched_data();
     void otherFilesAreRefusedUntouched();
+    void lockedFileIsNotRefused();
     void createdFoldersAndFilesArePrivate();
     void journalFilesTakeTheDatabaseMode();
 };
@@ -194,6 +196,41 @@ void TstFiles::otherFilesAreRefusedUntouched()
     QVERIFY(!b.d.Connected());
     QCOMPARE(bytes(alias.databasePath), before);
     QCOMPARE(QDir(alias.dir.path()).entryList(QDir::Files), filesBefore); // no -wal, -shm or journal left
+}
+
+// A file another program holds locked for a moment is this program's all the same: the operator
+// is told to try again, and the next try opens it.
+void TstFiles::lockedFileIsNotRefused()
+{
+    vqtest::TempAlias alias(200);
+    {
+        Base b;
+        QCOMPARE(connectError(b.d), QString());
+    }
+    sqlite(alias.databasePath, {"PRAGMA journal_mode=DELETE"}); // as an older release left it
+    QProcess holder;
+    holder.start("python3", {"-c",
+                             "import sqlite3,sys,time\n"
+                             "c=sqlite3.connect(sys.argv[1],isolation_level=None)\n"
+                             "c.execute('BEGIN EXCLUSIVE')\n"
+                             "print('locked',flush=True)\n"
+                             "time.sleep(30)\n",
+                             alias.databasePath});
+    QVERIFY(holder.waitForReadyRead(10000));
+    Base b;
+    try {
+        b.d.setConnected(true);
+        QFAIL("opened under another program's lock");
+    } catch (const EAliasError& e) {
+        QFAIL(qPrintable(e.message()));
+    } catch (const EDBEngineError& e) {
+        QVERIFY2(e.message().startsWith(QString::fromUtf8("Outro terminal está usando o banco de dados")), qPrintable(e.message()));
+    }
+    QVERIFY(!b.d.Refused());
+    holder.kill();
+    holder.waitForFinished();
+    QCOMPARE(connectError(b.d), QString());
+    QVERIFY(b.d.Connected());
 }
 
 void TstFiles::createdFoldersAndFilesArePrivate()
