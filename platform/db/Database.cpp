@@ -4,6 +4,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/SqliteDriver.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <ranges>
 #include <vector>
@@ -45,9 +46,20 @@ void TDatabase::setConnected(bool connected)
         endTransaction();
         return;
     }
-    AliasSettings alias = resolveAlias(AliasName);
-    m_conn = openSqlite({alias.path, alias.busyTimeoutMs, NewDatabaseSchema, SchemaVersion, SchemaUpgrades});
-    m_path = alias.path;
+    // An alias that names no database this program may open is reported once; later uses in
+    // the same run meet the same error without asking or looking again.
+    if (m_refusal)
+        std::rethrow_exception(m_refusal);
+    try {
+        AliasSettings alias = resolveAlias(AliasName);
+        if (alias.askBeforeCreating && !QFileInfo::exists(alias.path) && !mayCreateDatabase(alias.path))
+            throw EAliasError(QStringLiteral("O banco de dados %1 não existe e não foi criado").arg(alias.path));
+        m_conn = openSqlite({alias.path, alias.busyTimeoutMs, NewDatabaseSchema, SchemaVersion, SchemaUpgrades});
+        m_path = alias.path;
+    } catch (const EAliasError&) {
+        m_refusal = std::current_exception();
+        throw;
+    }
     // Numbered across every database of the program, so that a statement kept for one
     // connection is never taken for another's.
     static int connections = 0;

@@ -18,4 +18,19 @@ public:
     explicit EDBEngineError(const QString& engineText) : EDatabaseError(engineText) {}
 };
 
+// Another program holding the lock past the wait is a matter of trying again, which the
+// operator must be told in words of the shop; the engine's own text follows.
+inline QString lockedText(const QString& engineText)
+{
+    return QStringLiteral("Outro terminal está usando o banco de dados; tente novamente em instantes: %1").arg(engineText);
+}
+
+// The alias names no database this program may open (a missing alias file or folder, a file
+// that is not this program's database, a new file the operator did not want): trying again in
+// the same run cannot help.
+class EAliasError : public EDBEngineError {
+public:
+    using EDBEngineError::EDBEngineError;
+};
+
 }
