@@ -11,18 +11,18 @@ namespace {
 constexpr qint64 largestCode = std::numeric_limits<qint32>::max();
 
 // Runs `work` in a short write transaction of its own unless the program's transaction is
-// open, in which case the work joins it.
+// open, in which case the work joins it (`joins` true) and is undone with it.
 template <class Work>
 auto inWriteTransaction(db::TDatabase& database, Work work)
 {
     db::Connection& c = database.connection();
     if (database.InTransaction()) {
         database.beforeWrite();
-        return work(c);
+        return work(c, true);
     }
     c.begin();
     try {
-        auto result = work(c);
+        auto result = work(c, false);
         c.commit();
         return result;
     } catch (...) {
@@ -32,27 +32,46 @@ auto inWriteTransaction(db::TDatabase& database, Work work)
     }
 }
 
+bool drawOn(db::Connection& c, const QString& table, const QString& counter, qint64& rid, qint64& code)
+{
+    // A code is a 32-bit integer: the last one is never followed by a wrapped one.
+    auto draw = c.prepare(QStringLiteral("UPDATE %1 SET %2 = coalesce(%2, 0) + 1 WHERE rid = (SELECT min(rid) FROM %1) "
+                                         "AND coalesce(%2, 0) < ? RETURNING rid, %2")
+                              .arg(table, counter));
+    draw->bind(0, QVariant(largestCode));
+    const bool drawn = draw->step();
+    if (drawn) {
+        rid = draw->value(0, db::ColumnType::Integer).toLongLong();
+        code = draw->value(1, db::ColumnType::Integer).toLongLong();
+    }
+    draw->reset();
+    return drawn;
+}
+
 }
 
 int drawCode(db::TDatabase& database, const QString& tableName, const QString& counterName, const std::function<void()>& readBack)
 {
     const QString table = db::sqlIdentifier(tableName), counter = db::sqlIdentifier(counterName);
-    return inWriteTransaction(database, [&](db::Connection& c) {
+    return inWriteTransaction(database, [&](db::Connection& c, bool joins) {
         qint64 rid = 0, code = 0;
-        // A code is a 32-bit integer: the last one is never followed by a wrapped one.
-        auto draw = c.prepare(QStringLiteral("UPDATE %1 SET %2 = coalesce(%2, 0) + 1 WHERE rid = (SELECT min(rid) FROM %1) "
-                                             "AND coalesce(%2, 0) < ? RETURNING rid, %2")
-                                  .arg(table, counter));
-        draw->bind(0, QVariant(largestCode));
-        const bool drawn = draw->step();
-        if (drawn) {
-            rid = draw->value(0, db::ColumnType::Integer).toLongLong();
-            code = draw->value(1, db::ColumnType::Integer).toLongLong();
+        bool drawn = drawOn(c, table, counter, rid, code);
+        if (!drawn) {
+            // No row to draw from: the table is held while its row is made, so that two
+            // programs' first draws do not make two rows. A transaction of the draw's own
+            // starts again for it, as two holding the table's row lock of the update and
+            // waiting for the table lock would wait for each other.
+            if (!joins) {
+                c.rollback();
+                c.begin();
+            }
+            c.lockTable(table);
+            drawn = drawOn(c, table, counter, rid, code);
         }
-        draw->reset();
         if (drawn) {
-            database.keepWrite(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rid = ? AND coalesce(%2, 0) = ?").arg(table, counter),
-                               {QVariant(code), QVariant(rid), QVariant(code - 1)}, true);
+            if (joins)
+                database.keepWrite(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rid = ? AND coalesce(%2, 0) = ?").arg(table, counter),
+                                   {QVariant(code), QVariant(rid), QVariant(code - 1)}, true);
         } else {
             auto any = c.prepare(QStringLiteral("SELECT 1 FROM %1").arg(table));
             const bool exhausted = any->step();
@@ -62,7 +81,8 @@ int drawCode(db::TDatabase& database, const QString& tableName, const QString& c
             auto first = c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (1)").arg(table, counter));
             rid = c.insertRow(*first);
             code = 1;
-            database.keepWrite(QStringLiteral("INSERT INTO %1 (rid, %2) VALUES (?, 1)").arg(table, counter), {QVariant(rid)}, true);
+            if (joins)
+                database.keepWrite(QStringLiteral("INSERT INTO %1 (rid, %2) VALUES (?, 1)").arg(table, counter), {QVariant(rid)}, true);
         }
         if (readBack)
             readBack();
@@ -85,7 +105,7 @@ void repairCounters(db::TDatabase& database, const QString& tableName, const QSt
         const QString col = db::sqlIdentifier(name);
         highest << QStringLiteral("%1 = (SELECT max(%1) FROM %2)").arg(col, table);
     }
-    inWriteTransaction(database, [&](db::Connection& w) {
+    inWriteTransaction(database, [&](db::Connection& w, bool) {
         w.exec(QStringLiteral("UPDATE %1 SET %2 WHERE rid = (SELECT min(rid) FROM %1)").arg(table, highest.join(", ")));
         w.exec(QStringLiteral("DELETE FROM %1 WHERE rid <> (SELECT min(rid) FROM %1)").arg(table));
         return 0;

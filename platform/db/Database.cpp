@@ -2,6 +2,7 @@
 
 #include "platform/db/Alias.h"
 #include "platform/db/Errors.h"
+#include "platform/db/PostgresDriver.h"
 #include "platform/db/SqliteDriver.h"
 
 #include <algorithm>
@@ -46,7 +47,11 @@ void TDatabase::setConnected(bool connected)
         return;
     }
     AliasSettings alias = resolveAlias(AliasName);
-    m_conn = openSqlite({alias.path, alias.busyTimeoutMs, NewDatabaseSchema, SchemaVersion, SchemaUpgrades});
+    if (alias.driver == QLatin1String("postgres"))
+        m_conn = openPostgres({alias.host, alias.port, alias.database, alias.user, alias.service, alias.sslmode,
+                               alias.busyTimeoutMs, NewDatabaseSchema, SchemaVersion, SchemaUpgrades});
+    else
+        m_conn = openSqlite({alias.path, alias.busyTimeoutMs, NewDatabaseSchema, SchemaVersion, SchemaUpgrades});
     m_path = alias.path;
     ++m_connectionNumber;
 }
@@ -91,6 +96,15 @@ void TDatabase::resume()
 {
     if (m_inTransaction && m_engineBegun && m_conn && !m_conn->inTransaction())
         redo();
+}
+
+void TDatabase::dropIfUntouched()
+{
+    if (m_inTransaction && m_writes.empty()) {
+        if (m_conn && m_conn->inTransaction())
+            m_conn->rollback();
+        endTransaction();
+    }
 }
 
 // Each write is made again as it was made; one that no longer finds its row (another program

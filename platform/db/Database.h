@@ -42,6 +42,8 @@ public:
     void beforeWrite();
     void keepWrite(const QString& sql, const QVariantList& params, bool touchesOneRow);
     void resume();
+    // A row lock waited for in vain: a transaction that had written nothing yet ends with it.
+    void dropIfUntouched();
 
     Connection& connection(); // connects on first use
     QString databasePath() const { return m_path; }

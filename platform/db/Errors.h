@@ -18,4 +18,16 @@ public:
     explicit EDBEngineError(const QString& engineText) : EDatabaseError(engineText) {}
 };
 
+// Another program holds the row: the operation waited for it as long as the alias allows.
+class ERowLocked : public EDBEngineError {
+public:
+    using EDBEngineError::EDBEngineError;
+};
+
+// The connection to the database server broke; the next operation connects again.
+class EConnectionLost : public EDBEngineError {
+public:
+    using EDBEngineError::EDBEngineError;
+};
+
 }

@@ -80,8 +80,8 @@ void TstDados::situationText_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
     QTest::newRow("null") << "NULL" << "em ABERTO";
-    QTest::newRow("false") << "0" << "em ABERTO";
-    QTest::newRow("true") << "1" << "LIBERADO";
+    QTest::newRow("false") << "FALSE" << "em ABERTO";
+    QTest::newRow("true") << "TRUE" << "LIBERADO";
 }
 
 void TstDados::situationText()
@@ -155,8 +155,8 @@ void TstDados::deletingALineDoesNotRecompute()
 void TstDados::listTextsRunAsWritten()
 {
     Module m;
-    m.exec("INSERT INTO pedidos (Numero, Data, Situacao) VALUES (1, '2024-05-17', NULL), (2, '2024-05-17', 1), "
-           "(3, '2024-05-18', 0)");
+    m.exec("INSERT INTO pedidos (Numero, Data, Situacao) VALUES (1, '2024-05-17', NULL), (2, '2024-05-17', TRUE), "
+           "(3, '2024-05-18', FALSE)");
     TQuery q(nullptr, "QueryPedidos");
     q.DatabaseName = "BDVorquell";
     auto count = [&] {
@@ -192,7 +192,7 @@ void TstDados::missingTableLeavesLaterTablesClosed()
     }
     QStringList errors;
     TDados d(nullptr, [&](const std::exception& e) { errors << e.what(); });
-    QCOMPARE(errors, QStringList({"no such table: pedidos"}));
+    QCOMPARE(errors, QStringList({vqtest::onPostgres() ? "relation \"pedidos\" does not exist" : "no such table: pedidos"}));
     QVERIFY(d.tbClientes->Active());
     for (TTable* t : {d.tbPedidos, d.tbItens, d.tbProdutos, d.tbInformativo})
         QVERIFY(!t->Active());

@@ -67,7 +67,8 @@ struct Check {
     // Whole: an order has its three lines and their total; no line without its order.
     void storedOrdersWhole()
     {
-        QCOMPARE(one("PRAGMA integrity_check"), QString("ok"));
+        if (!vqtest::onPostgres())
+            QCOMPARE(one("PRAGMA integrity_check"), QString("ok"));
         QCOMPARE(one("SELECT COUNT(*) FROM pedidos p WHERE (SELECT COUNT(*) FROM itens i WHERE i.Numero = p.Numero) <> 3 "
                      "OR p.Valor IS NULL OR p.Valor <> 12"),
                  QString("0"));
