@@ -84,6 +84,7 @@ void TDatabase::beforeWrite()
     }
     c.begin();
     m_engineBegun = true;
+    m_session = c.session();
 }
 
 void TDatabase::keepWrite(const QString& sql, const QVariantList& params, bool touchesOneRow)
@@ -92,10 +93,16 @@ void TDatabase::keepWrite(const QString& sql, const QVariantList& params, bool t
         m_writes.push_back({sql, params, touchesOneRow});
 }
 
+// A transaction lost with its connection may have been stored or not, should the loss have
+// struck at the commit: nothing is made again, and the operator can only give the work up.
 void TDatabase::resume()
 {
-    if (m_inTransaction && m_engineBegun && m_conn && !m_conn->inTransaction())
-        redo();
+    if (!m_inTransaction || !m_engineBegun || !m_conn || m_conn->inTransaction())
+        return;
+    if (m_conn->session() != m_session)
+        throw EConnectionLost(QStringLiteral("A conexão com o servidor do banco de dados caiu durante este trabalho, que não pode mais "
+                                             "ser confirmado: desista dele e confira na lista o que foi gravado"));
+    redo();
 }
 
 void TDatabase::dropIfUntouched()

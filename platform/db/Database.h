@@ -63,6 +63,7 @@ private:
     std::unique_ptr<Connection> m_conn;
     bool m_inTransaction = false;
     bool m_engineBegun = false; // the engine's transaction holds the program's writes
+    int m_session = 0;          // the connection's session the engine's transaction began in
     std::vector<Write> m_writes;
     int m_connectionNumber = 0;
     QString m_path;

@@ -18,7 +18,8 @@ public:
     PostgresLink& operator=(const PostgresLink&) = delete;
 
     PGconn* handle(); // connected, or throws
-    int session() const { return m_session; }
+    // A lost connection's session is over at once, before the next use connects again.
+    int session() const { return m_conn && PQstatus(m_conn) == CONNECTION_OK ? m_session : m_session + 1; }
     const QString& where() const { return m_where; }
     bool inTransaction() const;
 

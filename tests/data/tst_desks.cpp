@@ -103,6 +103,9 @@ void TstDesks::desksAtOnce_data()
     QTest::addColumn<int>("orders"); // each
     QTest::newRow("two desks") << 2 << 250;
     QTest::newRow("four desks") << 4 << 125;
+    // Several desks taking orders at once is what the server is for: a long run of four.
+    if (vqtest::onPostgres())
+        QTest::newRow("four desks, over 2,000 draws") << 4 << 450;
 }
 
 void TstDesks::desksAtOnce()
