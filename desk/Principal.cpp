@@ -149,11 +149,13 @@ void TfmPrincipal::refreshList()
 }
 
 // The list's lookup reads the data module's clients, which exist only once the whole program
-// is built: the first activation comes after that.
+// is built: the first activation comes after that. A database refused at the start was reported
+// then; the list stays empty rather than repeat the box at every activation.
 void TfmPrincipal::FormActivate()
 {
     QueryPedidosNome->LookupDataSet = Dados->tbClientes;
-    refreshList();
+    if (!Dados->BancodeDados->Refused())
+        refreshList();
     DateTimePicker1->setDate(QDate::currentDate());
 }
 

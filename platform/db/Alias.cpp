@@ -23,7 +23,7 @@ void readServer(QSettings& ini, const QString& alias, AliasSettings& s)
 {
     for (const QString& key : ini.childKeys())
         if (key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0)
-            throw EDBEngineError(QStringLiteral("Alias %1: no password in the alias file; put it in ~/.pgpass or the service file").arg(alias));
+            throw EAliasError(QStringLiteral("Alias %1: no password in the alias file; put it in ~/.pgpass or the service file").arg(alias));
     s.host = ini.value("host").toString();
     s.port = ini.value("port").toString();
     s.database = ini.value("database").toString();
@@ -31,10 +31,20 @@ void readServer(QSettings& ini, const QString& alias, AliasSettings& s)
     s.service = ini.value("service").toString();
     s.sslmode = ini.value("sslmode").toString();
     if (s.service.isEmpty() && s.database.isEmpty())
-        throw EDBEngineError(QStringLiteral("Alias %1: driver=postgres needs database= or service=").arg(alias));
+        throw EAliasError(QStringLiteral("Alias %1: driver=postgres needs database= or service=").arg(alias));
+}
+
+CreationQuestion& creationQuestion()
+{
+    static CreationQuestion ask;
+    return ask;
 }
 
 }
+
+void setCreationQuestion(CreationQuestion ask) { creationQuestion() = std::move(ask); }
+
+bool mayCreateDatabase(const QString& path) { return !creationQuestion() || creationQuestion()(path); }
 
 QString aliasFilePath()
 {
@@ -44,29 +54,33 @@ QString aliasFilePath()
 
 QString defaultDatabasePath() { return xdgDir("XDG_DATA_HOME", ".local/share") + QStringLiteral("/vorquell/vorquell.sqlite"); }
 
+// A file named in VORQUELL_ALIASES must be there: without it the program would open the default
+// database instead, and orders would go where the operator did not mean.
 AliasSettings resolveAlias(const QString& alias)
 {
     const QString file = aliasFilePath();
     QFileInfo info(file);
     if (!info.exists()) {
+        if (!qEnvironmentVariableIsEmpty("VORQUELL_ALIASES"))
+            throw EAliasError(QStringLiteral("O arquivo de aliases %1, indicado em VORQUELL_ALIASES, não existe").arg(file));
         if (alias.compare(defaultAlias, Qt::CaseInsensitive) != 0)
-            throw EDBEngineError(QStringLiteral("Unknown database alias: %1").arg(alias));
+            throw EAliasError(QStringLiteral("Unknown database alias: %1").arg(alias));
         AliasSettings s;
         s.driver = QStringLiteral("sqlite");
         s.path = defaultDatabasePath();
         return s;
     }
     if (!info.isReadable() || info.isDir())
-        throw EDBEngineError(QStringLiteral("Cannot read the alias file %1").arg(file));
+        throw EAliasError(QStringLiteral("Cannot read the alias file %1").arg(file));
     QSettings ini(file, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
-        throw EDBEngineError(QStringLiteral("Cannot read the alias file %1").arg(file));
+        throw EAliasError(QStringLiteral("Cannot read the alias file %1").arg(file));
     QString group;
     for (const QString& g : ini.childGroups())
         if (g.compare(alias, Qt::CaseInsensitive) == 0)
             group = g;
     if (group.isEmpty())
-        throw EDBEngineError(QStringLiteral("Unknown database alias: %1 (alias file %2)").arg(alias, file));
+        throw EAliasError(QStringLiteral("Unknown database alias: %1 (alias file %2)").arg(alias, file));
     ini.beginGroup(group);
     AliasSettings s;
     s.driver = ini.value("driver", "sqlite").toString().toLower();
@@ -75,16 +89,22 @@ AliasSettings resolveAlias(const QString& alias)
     } else if (s.driver == QLatin1String("sqlite")) {
         s.path = ini.value("path").toString();
         if (s.path.isEmpty())
-            throw EDBEngineError(QStringLiteral("Alias %1: no database path in %2").arg(alias, file));
+            throw EAliasError(QStringLiteral("Alias %1: no database path in %2").arg(alias, file));
         if (QFileInfo(s.path).isRelative())
             s.path = info.absoluteDir().filePath(s.path);
+        // A folder that is not there is a typing error or a share not mounted, never a place for a
+        // new database.
+        const QFileInfo folder(QFileInfo(s.path).absolutePath());
+        if (!folder.isDir())
+            throw EAliasError(QStringLiteral("O banco de dados %1 não pode ser aberto: a pasta %2 não existe").arg(s.path, folder.filePath()));
+        s.askBeforeCreating = true;
     } else {
-        throw EDBEngineError(QStringLiteral("Alias %1: unknown database driver '%2'").arg(alias, s.driver));
+        throw EAliasError(QStringLiteral("Alias %1: unknown database driver '%2'").arg(alias, s.driver));
     }
     bool ok = true;
     s.busyTimeoutMs = ini.value("busy_timeout_ms", 5000).toInt(&ok);
     if (!ok || s.busyTimeoutMs < 0)
-        throw EDBEngineError(QStringLiteral("Alias %1: busy_timeout_ms must be a number of milliseconds").arg(alias));
+        throw EAliasError(QStringLiteral("Alias %1: busy_timeout_ms must be a number of milliseconds").arg(alias));
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/PostgresDriver.h"
 #include "platform/db/SqliteDriver.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <ranges>
 #include <vector>
@@ -46,13 +47,24 @@ void TDatabase::setConnected(bool connected)
         endTransaction();
         return;
     }
-    AliasSettings alias = resolveAlias(AliasName);
-    if (alias.driver == QLatin1String("postgres"))
-        m_conn = openPostgres({alias.host, alias.port, alias.database, alias.user, alias.service, alias.sslmode,
-                               alias.busyTimeoutMs, NewDatabaseSchema, SchemaVersion, SchemaUpgrades});
-    else
-        m_conn = openSqlite({alias.path, alias.busyTimeoutMs, NewDatabaseSchema, SchemaVersion, SchemaUpgrades});
-    m_path = alias.path;
+    // An alias that names no database this program may open is reported once; later uses in
+    // the same run meet the same error without asking or looking again.
+    if (m_refusal)
+        std::rethrow_exception(m_refusal);
+    try {
+        AliasSettings alias = resolveAlias(AliasName);
+        if (alias.askBeforeCreating && !QFileInfo::exists(alias.path) && !mayCreateDatabase(alias.path))
+            throw EAliasError(QStringLiteral("O banco de dados %1 não existe e não foi criado").arg(alias.path));
+        if (alias.driver == QLatin1String("postgres"))
+            m_conn = openPostgres({alias.host, alias.port, alias.database, alias.user, alias.service, alias.sslmode,
+                                   alias.busyTimeoutMs, NewDatabaseSchema, SchemaVersion, SchemaUpgrades});
+        else
+            m_conn = openSqlite({alias.path, alias.busyTimeoutMs, NewDatabaseSchema, SchemaVersion, SchemaUpgrades});
+        m_path = alias.path;
+    } catch (const EAliasError&) {
+        m_refusal = std::current_exception();
+        throw;
+    }
     ++m_connectionNumber;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     std::vector<SchemaStep> SchemaUpgrades; // the versions after the first
 
     bool Connected() const { return m_conn != nullptr; }
+    // The alias named no database this program may open; the error was raised at the first try.
+    bool Refused() const { return m_refusal != nullptr; }
     void setConnected(bool connected);
 
     // Transactions touch no dataset: no row is re-read or dropped.
@@ -61,6 +64,7 @@ private:
     void endTransaction();
 
     std::unique_ptr<Connection> m_conn;
+    std::exception_ptr m_refusal;
     bool m_inTransaction = false;
     bool m_engineBegun = false; // the engine's transaction holds the program's writes
     int m_session = 0;          // the connection's session the engine's transaction began in

@@ -30,4 +30,12 @@ public:
     using EDBEngineError::EDBEngineError;
 };
 
+// The alias names no database this program may open (a missing alias file or folder, a file
+// that is not this program's database, a new file the operator did not want): trying again in
+// the same run cannot help.
+class EAliasError : public EDBEngineError {
+public:
+    using EDBEngineError::EDBEngineError;
+};
+
 }

@@ -3,9 +3,11 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Formats.h"
+#include "platform/db/TextCut.h"
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace db {
@@ -18,6 +20,16 @@ QLocale plainLocale()
     QLocale l = QLocale::system();
     l.setNumberOptions(QLocale::OmitGroupSeparator);
     return l;
+}
+
+// Qt takes a group separator only between groups of three digits of the whole part ("12.5" is
+// refused in pt_BR), but also after a leading zero: "0.500" would read 500 where 0,5 was meant.
+bool groupAfterZero(const QString& number)
+{
+    const QString group = QLocale::system().groupSeparator();
+    const auto digit = std::find_if(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
+    const qsizetype groupAt = group.isEmpty() ? -1 : number.indexOf(group);
+    return digit != number.end() && *digit == u'0' && groupAt > digit - number.begin();
 }
 
 }
@@ -48,7 +60,7 @@ QVariant TField::convert(const QVariant& v) const
         return {};
     switch (m_type) {
     case TFieldType::ftInteger: return QVariant(v.toInt());
-    case TFieldType::ftString: return QVariant(v.toString().left(Size));
+    case TFieldType::ftString: return QVariant(cutToSize(v.toString(), Size));
     case TFieldType::ftCurrency: return QVariant(v.toDouble());
     case TFieldType::ftDate: return QVariant(v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate());
     case TFieldType::ftTime: return QVariant(v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime());
@@ -106,7 +118,7 @@ void TField::setAsString(const QString& text)
         if (!ok)
             d = QLocale::system().toDouble(n, &ok);
         // "nan" and "inf" read as numbers, and amounts past a trillion lose their cents.
-        if (ok && !(std::isfinite(d) && std::abs(d) < largestMoney))
+        if (ok && (groupAfterZero(n) || !(std::isfinite(d) && std::abs(d) < largestMoney)))
             ok = false;
         if (!ok)
             throw EDatabaseError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(text, m_fieldName));

@@ -33,4 +33,10 @@ QString formatLongTime(const QTime& time) { return locale().toString(time, longT
 
 QChar decimalSeparator() { return locale().decimalPoint().at(0); }
 
+QChar groupSeparator()
+{
+    const QString group = locale().groupSeparator();
+    return group.isEmpty() ? QChar() : group.at(0);
+}
+
 }

@@ -11,5 +11,6 @@ QString formatShortDate(const QDate& date);
 QString formatLongTime(const QTime& time);
 QString longTimeFormat(); // the locale's long time format without a time-zone part
 QChar decimalSeparator();
+QChar groupSeparator(); // of thousands
 
 }

@@ -210,17 +210,34 @@ void createIfEmpty(Connection& c, const PostgresOptions& o)
     }
 }
 
+// The tables the schema makes: a database without one of them is not this program's.
+QStringList missingTables(Connection& c, const QStringList& schema)
+{
+    static const QRegularExpression create(QStringLiteral("^CREATE TABLE (\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    QStringList missing;
+    for (const QString& statement : schema) {
+        const QRegularExpressionMatch m = create.match(statement);
+        if (m.hasMatch() && !c.tableExists(m.captured(1)))
+            missing << m.captured(1).toLower();
+    }
+    return missing;
+}
+
 } // namespace
 
 std::unique_ptr<Connection> openPostgres(const PostgresOptions& o)
 {
     auto conn = std::make_unique<PostgresConnection>(settingsOf(o));
     createIfEmpty(*conn, o);
+    const QString notOurs = QStringLiteral("O banco de dados %1 não é um banco de dados deste programa: %2");
     const int version = conn->storedSchemaVersion();
     if (version == 0)
-        throw EDBEngineError(QStringLiteral("The database %1 holds tables of another program: it is left as it is").arg(conn->where()));
+        throw EAliasError(notOurs.arg(conn->where(), QStringLiteral("tem tabelas de outro programa")));
     if (version > o.schemaVersion)
-        throw EDBEngineError(QStringLiteral("The database %1 was written by a newer release of the program").arg(conn->where()));
+        throw EAliasError(QStringLiteral("The database %1 was written by a newer release of the program").arg(conn->where()));
+    const QStringList missing = missingTables(*conn, o.schema);
+    if (!missing.isEmpty())
+        throw EAliasError(notOurs.arg(conn->where(), QStringLiteral("faltam as tabelas %1").arg(missing.join(QLatin1String(", ")))));
     std::vector<SchemaStep> steps;
     for (SchemaStep step : o.upgrades) {
         for (QString& statement : step.statements)

@@ -1,6 +1,7 @@
 #include "platform/db/SqliteDriver.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/SqliteFiles.h"
 #include "platform/db/SqliteFunctions.h"
 #include "platform/db/Wait.h"
 
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
@@ -343,13 +345,12 @@ private:
 // both open the one that was put in place first.
 void createDatabase(const SqliteOptions& o)
 {
-    QFileInfo info(o.path);
-    if (!QDir().mkpath(info.absolutePath()))
-        throw EDBEngineError(QStringLiteral("Cannot create the data folder %1").arg(info.absolutePath()));
+    makePrivateFolders(QFileInfo(o.path).absolutePath());
     QByteArray temp = QFile::encodeName(o.path + QStringLiteral(".new-XXXXXX"));
     int fd = ::mkstemp(temp.data());
     if (fd < 0)
         throw EDBEngineError(QStringLiteral("Cannot create the database file %1").arg(o.path));
+    ::fchmod(fd, 0600); // its -wal and -shm files take the same mode
     ::close(fd);
     BusyWait wait{o.busyTimeoutMs, {}};
     sqlite3* h = nullptr;
@@ -366,6 +367,9 @@ void createDatabase(const SqliteOptions& o)
                     execOn(h, statement);
         execOn(h, QStringLiteral("PRAGMA user_version=%1").arg(o.schemaVersion));
         execOn(h, "COMMIT");
+        // Put in place already in WAL mode: no program opening it has to change its mode while
+        // others open it too.
+        execOn(h, "PRAGMA journal_mode=WAL");
     } catch (...) {
         sqlite3_close_v2(h);
         ::unlink(temp.constData());
@@ -390,6 +394,8 @@ std::unique_ptr<Connection> openSqlite(const SqliteOptions& o)
 {
     if (!QFileInfo::exists(o.path))
         createDatabase(o);
+    // Nothing is written to a file, not even its journal mode, until it is known to be ours.
+    checkIsOurDatabase(o);
     auto conn = std::make_unique<SqliteConnection>(o.path, o.busyTimeoutMs);
     // Reading the version first makes a file that is not a database fail before anything is
     // written to it.
@@ -399,7 +405,14 @@ std::unique_ptr<Connection> openSqlite(const SqliteOptions& o)
     v->reset();
     if (version > o.schemaVersion)
         throw EDBEngineError(QStringLiteral("The database %1 was written by a newer release of the program").arg(o.path));
-    conn->exec("PRAGMA journal_mode=WAL");
+    // Asking for WAL mode on a file already in it can meet another program's lock without
+    // waiting (while that program closes the file, say): it is asked only of a file not in it.
+    auto mode = conn->prepare("PRAGMA journal_mode");
+    mode->step();
+    const bool wal = mode->value(0, ColumnType::Text).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    mode->reset();
+    if (!wal)
+        conn->exec("PRAGMA journal_mode=WAL");
     conn->exec("PRAGMA synchronous=FULL");
     // A file with no version is not known to be ours, and is not changed.
     if (version >= 1)

@@ -19,13 +19,13 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$work/display")"
 if command -v openbox >/dev/null; then openbox >"$work/wm.log" 2>&1 & wm=$!; fi
 
-printf '[Vorquell]\ndriver=sqlite\npath=%s/dados/vorquell.sqlite\n' "$work" >"$work/aliases.ini"
-VORQUELL_ALIASES="$work/aliases.ini" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" "$binary" >"$work/app.log" 2>&1 &
+# No alias file: the default database is made, folders and all, without a question.
+env -u VORQUELL_ALIASES XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/dados" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work" "$binary" >"$work/app.log" 2>&1 &
 app=$!
 
 window=$(timeout 20 xdotool search --sync --name '^:+ +Vorquell System$' | head -1) || true
 [ -n "$window" ] || { echo "main window not shown"; cat "$work/app.log" "$work/xvfb.log"; xdotool search --name . getwindowname %@ 2>&1 | head; exit 1; }
-[ -f "$work/dados/vorquell.sqlite" ] || { echo "database not created"; exit 1; }
+[ -f "$work/dados/vorquell/vorquell.sqlite" ] || { echo "database not created"; exit 1; }
 echo "main window $window shown; database created"
 
 # "Finaliza" sits in the bottom panel's right-hand frame. The window may still be settling

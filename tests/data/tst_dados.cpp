@@ -55,13 +55,15 @@ private slots:
     void emptyCountersYieldCodeOne();
     void badValueTextsRefused_data();
     void badValueTextsRefused();
+    void moneyTextsRead_data();
+    void moneyTextsRead();
     void situationText_data();
     void situationText();
     void productChoiceCopiesPriceAndTotalsFollow();
     void firstLineStoresNewOrderWithItsTotal();
     void deletingALineDoesNotRecompute();
     void listTextsRunAsWritten();
-    void missingTableLeavesLaterTablesClosed();
+    void fileWithoutATableIsRefused();
 };
 
 void TstDados::emptyCountersYieldCodeOne()
@@ -183,7 +185,7 @@ void TstDados::listTextsRunAsWritten()
     QCOMPARE(count(), 0);
 }
 
-void TstDados::missingTableLeavesLaterTablesClosed()
+void TstDados::fileWithoutATableIsRefused()
 {
     vqtest::TempAlias alias;
     {
@@ -192,9 +194,11 @@ void TstDados::missingTableLeavesLaterTablesClosed()
     }
     QStringList errors;
     TDados d(nullptr, [&](const std::exception& e) { errors << e.what(); });
-    QCOMPARE(errors, QStringList({vqtest::onPostgres() ? "relation \"pedidos\" does not exist" : "no such table: pedidos"}));
-    QVERIFY(d.tbClientes->Active());
-    for (TTable* t : {d.tbPedidos, d.tbItens, d.tbProdutos, d.tbInformativo})
+    // One error for the whole database, naming it; no table is opened on one that is not ours.
+    const QString where = vqtest::onPostgres() ? QString("O banco de dados 127.0.0.1:%1/%2").arg(alias.port, alias.database)
+                                               : QString("O arquivo %1").arg(alias.databasePath);
+    QCOMPARE(errors, QStringList({where + QString::fromUtf8(" não é um banco de dados deste programa: faltam as tabelas pedidos")}));
+    for (TTable* t : {d.tbClientes, d.tbPedidos, d.tbItens, d.tbProdutos, d.tbInformativo})
         QVERIFY(!t->Active());
     try {
         d.tbProdutos->First();
@@ -212,6 +216,10 @@ void TstDados::badValueTextsRefused_data()
     const QString money = "'%1' is not a valid floating point value for field 'Valor'";
     const QString integer = "'%1' is not a valid integer value for field '%2'";
     for (const char* t : {"nan", "NaN", "inf", "-inf", "1e400", "1e13"})
+        QTest::newRow(t) << "Valor" << t << money.arg(t);
+    // A dot is a group separator in pt_BR: only between groups of three digits of the whole part.
+    for (const char* t : {"12.5", "1.23,4", "1.2345", "12.34.567", "1234.567", ".5", "1,234.50", "1.234.5", "1,2,3", "R$ 12.5",
+                          "0.500", "-00.500", "01.234"})
         QTest::newRow(t) << "Valor" << t << money.arg(t);
     QTest::newRow("code past 32 bits") << "Cliente" << "2147483648" << integer.arg("2147483648", "Cliente");
     QTest::newRow("code below 32 bits") << "Cliente" << "-2147483649" << integer.arg("-2147483649", "Cliente");
@@ -235,6 +243,32 @@ void TstDados::badValueTextsRefused()
     }
     QCOMPARE(got, message);
     QVERIFY(f->IsNull()); // nothing was taken
+}
+
+// Money texts the way the locale writes them, with or without group separators and the symbol.
+void TstDados::moneyTextsRead_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::newRow("groups and cents") << "1.234,50" << 1234.5;
+    QTest::newRow("cents") << "12,5" << 12.5;
+    QTest::newRow("whole") << "125" << 125.0;
+    QTest::newRow("whole, no groups") << "1234567,89" << 1234567.89;
+    QTest::newRow("two groups") << "1.234.567,89" << 1234567.89;
+    QTest::newRow("a group, no cents") << "-1.000" << -1000.0;
+    QTest::newRow("cents only") << ",5" << 0.5;
+    QTest::newRow("exponent") << "1,5E2" << 150.0;
+    QTest::newRow("currency text") << "R$ 1.234,50" << 1234.5;
+}
+
+void TstDados::moneyTextsRead()
+{
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    Module m;
+    m.dados->tbPedidos->Edit();
+    m.dados->tbPedidosValor->setAsString(text);
+    QCOMPARE(m.dados->tbPedidosValor->AsFloat(), value);
 }
 
 QTEST_GUILESS_MAIN(TstDados)

@@ -217,7 +217,7 @@ void TstPostgres::foreignDatabaseRefusedUntouched()
     QStringList errors;
     dados = std::make_unique<TDados>(nullptr, [&](const std::exception& e) { errors << e.what(); });
     QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors[0].contains("holds tables of another program"), qPrintable(errors[0]));
+    QVERIFY2(errors[0].endsWith("não é um banco de dados deste programa: tem tabelas de outro programa"), qPrintable(errors[0]));
     dados.reset();
     PostgresOptions o{"127.0.0.1", alias.port, alias.database, "postgres", {}, {}, 300, {}, 1, {}};
     QVERIFY(!failure([&] { openPostgres(o); }).isEmpty());

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqliteDriver.h"
 #include "platform/db/Wait.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/TempAlias.h"
 
 #include <QDate>
@@ -20,27 +21,7 @@ namespace {
 
 const QString locked = "Outro terminal está usando o banco de dados; tente novamente em instantes: database is locked";
 
-// Another program holding the write lock until killed.
-struct LockHolder {
-    QProcess process;
-    explicit LockHolder(const QString& path)
-    {
-        process.start("python3", {"-c",
-                                  "import sqlite3,sys,time\n"
-                                  "c=sqlite3.connect(sys.argv[1],isolation_level=None)\n"
-                                  "c.execute('BEGIN IMMEDIATE')\n"
-                                  "print('locked',flush=True)\n"
-                                  "time.sleep(30)\n",
-                                  path});
-        process.waitForReadyRead(10000);
-    }
-    ~LockHolder() { release(); }
-    void release()
-    {
-        process.kill();
-        process.waitForFinished();
-    }
-};
+using vqtest::LockHolder;
 
 struct Shop {
     vqtest::TempAlias alias;
@@ -292,8 +273,9 @@ void TstSharing::twoFirstStartsAtOnce()
             p->start(VQ_ORDER_WORKER, {"1", "3"});
         for (QProcess* p : {&a, &b}) {
             QVERIFY(p->waitForFinished(20000));
-            const QByteArray out = p->readAllStandardOutput();
-            QVERIFY2(p->exitCode() == 0 && !out.contains("error"), out.constData());
+            const QByteArray out = p->readAllStandardOutput() + p->readAllStandardError();
+            QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0 && !out.contains("error"),
+                     (QByteArray::number(p->exitCode()) + ": " + out).constData());
         }
         QVERIFY(QFileInfo::exists(alias.databasePath));
         QCOMPARE(QDir(alias.dir.path()).entryList({"*.new*"}), QStringList());

@@ -43,6 +43,8 @@ private slots:
     void lookupsAndCalculatedFields();
     void suspendedUpdatesHoldLinks();
     void nullReadingAndSizeCut();
+    void sizeCutBetweenCharacters_data();
+    void sizeCutBetweenCharacters();
     void errorTexts_data();
     void errorTexts();
 };
@@ -372,6 +374,41 @@ void TstDataSet::nullReadingAndSizeCut()
     TDateField d(f.master, "Nada");
     d.FieldKind = TFieldKind::fkCalculated;
     QCOMPARE(d.AsDate(), QDate(1899, 12, 30));
+}
+
+// The size counts UTF-16 units (30 here); what does not fit goes whole, never half a character.
+void TstDataSet::sizeCutBetweenCharacters_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    const QString letters(28, u'a');
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two units
+    const QString flag = QString::fromUtf8("\xF0\x9F\x87\xA7\xF0\x9F\x87\xB7"); // two emoji, one character
+    const QString accented = QStringLiteral("e\u0301"); // a letter and its combining accent
+    QTest::newRow("emoji across the end") << letters + "b" + emoji << letters + "b";
+    QTest::newRow("emoji ending at the end") << letters + emoji + "c" << letters + emoji;
+    QTest::newRow("flag across the end") << letters + flag << letters;
+    QTest::newRow("accent across the end") << letters + "b" + accented << letters + "b";
+    QTest::newRow("accent ending at the end") << letters + accented + "c" << letters + accented;
+    QTest::newRow("plain letters") << letters + "bcd" << letters + "bc";
+}
+
+void TstDataSet::sizeCutBetweenCharacters()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    LayerFixture f;
+    f.fill(1);
+    f.openAll();
+    f.master->Edit();
+    f.masterNome->setAsString(typed);
+    QCOMPARE(f.masterNome->AsString(), stored);
+    f.master->Post();
+    auto s = f.database->connection().prepare("SELECT Nome FROM mestre WHERE Numero = 1");
+    s->step();
+    const QString inFile = s->value(0, ColumnType::Text).toString();
+    s->reset();
+    QCOMPARE(inFile, stored);
 }
 
 void TstDataSet::errorTexts_data()

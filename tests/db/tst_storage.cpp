@@ -2,9 +2,9 @@
 #include "Fixture.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Errors.h"
+#include "tests/support/LockHolder.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -84,7 +84,8 @@ void TstStorage::fileThatIsNotADatabaseIsLeftAlone()
 void TstStorage::defaultDataFolderIsCreated()
 {
     QTemporaryDir home;
-    qputenv("VORQUELL_ALIASES", QFile::encodeName(home.filePath("nenhum.ini")));
+    qunsetenv("VORQUELL_ALIASES");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config"))); // no alias file there
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("dados/ainda/nao")));
     QCOMPARE(defaultDatabasePath(), home.filePath("dados/ainda/nao/vorquell/vorquell.sqlite"));
     TDatabase d(nullptr, "BancoTeste");
@@ -100,15 +101,8 @@ void TstStorage::lockedDatabaseIsAnEngineError()
     f.fill(1);
     f.openAll();
     // Another process holds the write lock for longer than the busy timeout.
-    QProcess holder;
-    holder.start("python3", {"-c",
-                             "import sqlite3,sys,time\n"
-                             "c=sqlite3.connect(sys.argv[1],isolation_level=None)\n"
-                             "c.execute('BEGIN IMMEDIATE')\n"
-                             "print('locked',flush=True)\n"
-                             "time.sleep(5)\n",
-                             f.alias.databasePath});
-    QVERIFY(holder.waitForReadyRead(5000));
+    vqtest::LockHolder holder;
+    QVERIFY(holder.lock(f.alias.databasePath));
     auto postFails = [&] {
         f.master->Edit();
         f.masterNome->setAsString("espera");
@@ -129,8 +123,7 @@ void TstStorage::lockedDatabaseIsAnEngineError()
     f.database->StartTransaction();
     QCOMPARE(postFails(), locked);
     QCOMPARE(f.master->State(), TDataSetState::dsEdit);
-    holder.kill();
-    holder.waitForFinished();
+    holder.release();
     f.master->Post();
     f.database->Commit();
     QCOMPARE(f.count("SELECT COUNT(*) FROM mestre WHERE Nome = 'espera'"), 1);

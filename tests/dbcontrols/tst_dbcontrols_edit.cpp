@@ -117,8 +117,9 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("integer, keys") << "Cliente" << "1a2b-+,.E 3" << "" << "12-+3";
         QTest::newRow("integer, paste") << "Cliente" << "" << "7x8-9" << "78-9";
-        QTest::newRow("money, keys") << "Valor" << "1a2,5E.x-" << "" << "12,5E-";
+        QTest::newRow("money, keys") << "Valor" << "1a2,5E.x-" << "" << "12,5E.-";
         QTest::newRow("money, paste") << "Valor" << "" << "R$ 3,50" << "3,50";
+        QTest::newRow("money, paste with a dot") << "Valor" << "" << "12.5" << "12.5"; // the field judges it
     }
     void onlyFieldCharactersTake()
     {
@@ -177,19 +178,30 @@ private slots:
     // A text of signs and digits that is no number is refused with the field's own error (it
     // ends in a quote, whose code is below the full stop's, so the box adds none); the client
     // keeps its code, the text stays as typed and the focus stays in the edit.
+    // A money text with a dot where no group of thousands ends is refused the same way, never
+    // read as a whole number.
     void refusedTextKeepsTheFocus_data()
     {
+        QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("byClick");
-        QTest::newRow("1-2, Tab") << "1-2" << false;
-        QTest::newRow("+, click") << "+" << true;
+        QTest::addColumn<QString>("message");
+        const QString integer = "'%1' is not a valid integer value for field 'Cliente'";
+        const QString money = "'%1' is not a valid floating point value for field 'Valor'";
+        QTest::newRow("1-2, Tab") << "Cliente" << "1-2" << false << integer.arg("1-2");
+        QTest::newRow("+, click") << "Cliente" << "+" << true << integer.arg("+");
+        QTest::newRow("12.5, Tab") << "Valor" << "12.5" << false << money.arg("12.5");
+        QTest::newRow("1.23,4, click") << "Valor" << "1.23,4" << true << money.arg("1.23,4");
     }
     void refusedTextKeepsTheFocus()
     {
+        QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(bool, byClick);
-        Desk desk;
+        QFETCH(QString, message);
+        Desk desk(true, field);
         QVERIFY(desk.focusEdit());
+        const QVariant before = desk.pedidos()->FieldByName(field)->Value();
         desk.type(typed);
 
         const auto box = vqtest::answerMessageBox(QMessageBox::Ok);
@@ -197,10 +209,76 @@ private slots:
 
         QVERIFY(box->seen);
         QCOMPARE(box->icon, QMessageBox::Critical);
-        QCOMPARE(box->text, QStringLiteral("'%1' is not a valid integer value for field 'Cliente'").arg(typed));
+        QCOMPARE(box->text, message);
         QVERIFY(vqtest::waitUntil([&] { return desk.edit->hasFocus(); }));
         QCOMPARE(desk.edit->text(), typed);
-        QCOMPARE(desk.cliente()->AsInteger(), 5);
+        QCOMPARE(desk.pedidos()->FieldByName(field)->Value(), before);
+    }
+
+    // The keypad's decimal key writes "," in pt_BR whatever the keyboard layout gives it; in a
+    // code it types nothing.
+    void keypadDecimalKeyTypesTheSeparator_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("keyText");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("money, dot layout") << "Valor" << "." << "12,5" << QVariant(12.5);
+        QTest::newRow("money, comma layout") << "Valor" << "," << "12,5" << QVariant(12.5);
+        QTest::newRow("code") << "Cliente" << "." << "125" << QVariant(125);
+    }
+    void keypadDecimalKeyTypesTheSeparator()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, keyText);
+        QFETCH(QString, shown);
+        QFETCH(QVariant, stored);
+        Desk desk(true, field);
+        QVERIFY(desk.focusEdit());
+        desk.type("12");
+        QTest::sendKeyEvent(QTest::Click, desk.edit, keyText == "." ? Qt::Key_Period : Qt::Key_Comma, keyText,
+                            Qt::KeypadModifier);
+        desk.type("5");
+        QCOMPARE(desk.edit->text(), shown);
+        desk.leave(false);
+        QCOMPARE(desk.pedidos()->FieldByName(field)->Value(), stored);
+    }
+
+    // A text field's edit takes no more than the field's size (a client's name: 50 units), and
+    // what passes it is left out whole: never half an emoji, never a letter without its accent.
+    void textKeepsWholeCharacters_data()
+    {
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("emoji typed past the size") << QString(49, u'a') << false << emoji << QString(49, u'a');
+        QTest::newRow("emoji typed up to the size") << QString(48, u'a') << false << emoji << QString(48, u'a') + emoji;
+        QTest::newRow("paste ending in an emoji") << QString(47, u'a') << true << "bc" + emoji << QString(47, u'a') + "bc";
+        QTest::newRow("paste ending in an accent") << QString(48, u'a') << true << QString("be\u0301") << QString(48, u'a') + "b";
+        QTest::newRow("paste into a full edit") << QString(50, u'a') << true << "b" << QString(50, u'a');
+    }
+    void textKeepsWholeCharacters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, paste);
+        QFETCH(QString, added);
+        QFETCH(QString, shown);
+        Desk desk(false);
+        desk.edit->setDataSource(desk.shop.dados->dsClientes);
+        desk.edit->setDataField("Nome");
+        QVERIFY(desk.focusEdit());
+        desk.type(typed);
+        if (paste) {
+            QGuiApplication::clipboard()->setText(added);
+            QTest::keyClick(desk.edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::sendKeyEvent(QTest::Click, desk.edit, Qt::Key_unknown, added, Qt::NoModifier);
+        }
+        QCOMPARE(desk.edit->text(), shown);
+        desk.leave(false);
+        QCOMPARE(desk.shop.dados->tbClientesNome->AsString(), shown);
     }
 
     // The window stores the order while the focus is still in the edit: commit() writes what

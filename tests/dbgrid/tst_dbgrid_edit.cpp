@@ -4,6 +4,8 @@
 #include "tests/support/UiTestMain.h"
 #include "tests/support/Wait.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -135,7 +137,7 @@ private slots:
         QTest::newRow("price: decimal separator") << int(Preco) << "2,5" << "2,5";
         QTest::newRow("price: exponent") << int(Preco) << "1E2e" << "1E2e";
         QTest::newRow("price: a letter") << int(Preco) << "1x" << "1";
-        QTest::newRow("price: the other separator") << int(Preco) << "1.5" << "15";
+        QTest::newRow("price: the group separator") << int(Preco) << "1.5" << "1.5"; // the field judges it
         QTest::newRow("product: no text") << int(Produto) << "Q" << "";
         QTest::newRow("total: no text") << int(Total) << "5" << "";
     }
@@ -186,23 +188,67 @@ private slots:
         QCOMPARE(cellEditor(*e.grid)->text(), "5");
     }
 
-    // A text the field refuses is an error; the editor stays open with the text.
+    // A text the field refuses is an error; the editor stays open with the text. A dot where
+    // no group of thousands ends is refused, never read as a whole number.
+    void refusedTextKeepsTheEditor_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("two decimal separators") << "1,2,3";
+        QTest::newRow("a dot for the decimal separator") << "12.5";
+        QTest::newRow("a dot inside a group") << "1.23,4";
+    }
     void refusedTextKeepsTheEditor()
     {
+        QFETCH(QString, typed);
         OrderEntry e;
         e.lines({{1, 2}});
         QVERIFY(e.show());
         click(*e.grid, 0, Preco);
-        type("1,2,3");
+        type(typed);
         const auto box = vqtest::answerMessageBox(QMessageBox::Ok);
         press(Qt::Key_Return);
         QVERIFY(box->seen);
         QCOMPARE(box->objectName, "ErrorBox");
-        QCOMPARE(box->text, "'1,2,3' is not a valid floating point value for field 'Valor'");
+        QCOMPARE(box->text, QString("'%1' is not a valid floating point value for field 'Valor'").arg(typed));
         QVERIFY(vqtest::waitUntil([&] { return cellEditor(*e.grid) != nullptr; }));
-        QCOMPARE(cellEditor(*e.grid)->text(), "1,2,3");
+        QCOMPARE(cellEditor(*e.grid)->text(), typed);
         QCOMPARE(e.d->tbItensValor->AsFloat(), 2.5);
         QCOMPARE(e.current(), QPoint(0, Preco));
+    }
+
+    // The keypad's decimal key writes "," in pt_BR, whether it opens the editor or comes later,
+    // and whatever the keyboard layout gives it; in the quantity it types nothing.
+    void keypadDecimalKeyTypesTheSeparator_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("keyText");
+        QTest::addColumn<QString>("edited");
+        QTest::newRow("price, after digits") << int(Preco) << "12" << "." << "12,5";
+        QTest::newRow("price, first key") << int(Preco) << "" << "." << ",5";
+        QTest::newRow("price, a comma layout") << int(Preco) << "3" << "," << "3,5";
+        QTest::newRow("quantity") << int(Quantidade) << "3" << "." << "35";
+    }
+    void keypadDecimalKeyTypesTheSeparator()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, before);
+        QFETCH(QString, keyText);
+        QFETCH(QString, edited);
+        OrderEntry e;
+        e.lines({{1, 2}});
+        QVERIFY(e.show());
+        click(*e.grid, 0, column);
+        type(before);
+        QTest::sendKeyEvent(QTest::Click, keyTarget(), keyText == "." ? Qt::Key_Period : Qt::Key_Comma, keyText,
+                            Qt::KeypadModifier);
+        type("5");
+        QLineEdit* editor = cellEditor(*e.grid);
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), edited);
+        press(Qt::Key_Return);
+        QVERIFY(!cellEditor(*e.grid));
+        QCOMPARE(cell(*e.grid, 0, column), column == Preco ? money(QLocale::system().toDouble(edited)) : edited);
     }
 
     // Esc once restores the cell being typed; again, it drops what the line was given.
@@ -563,6 +609,53 @@ private slots:
         QCOMPARE(e.orderValue(), 15.0);
         QCOMPARE(cell(*e.grid, 0, Produto), lines == 1 ? "Queijo" : "Pão");
         QCOMPARE(e.current().x(), 0);
+    }
+
+    // A text cell takes no more than its field's size (a client's name: 50 units), and what
+    // passes it is left out whole: never half an emoji, never a letter without its accent.
+    void textCellKeepsWholeCharacters_data()
+    {
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<QString>("edited");
+        QTest::newRow("emoji typed past the size") << QString(49, u'a') << false << emoji << QString(49, u'a');
+        QTest::newRow("emoji typed up to the size") << QString(48, u'a') << false << emoji << QString(48, u'a') + emoji;
+        QTest::newRow("paste ending in an emoji") << QString(47, u'a') << true << "bc" + emoji << QString(47, u'a') + "bc";
+        QTest::newRow("paste ending in an accent") << QString(48, u'a') << true << QString("be\u0301") << QString(48, u'a') + "b";
+    }
+    void textCellKeepsWholeCharacters()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, paste);
+        QFETCH(QString, added);
+        QFETCH(QString, edited);
+        Shop shop;
+        shop.exec(QString("INSERT INTO clientes (Codigo, Nome) VALUES (1, '%1')").arg(stored));
+        Shop::reopen(shop.dados->tbClientes);
+        QWidget window;
+        auto* grid = new ui::TDBGrid(&window, "DBGrid1");
+        grid->addColumn("Nome", "Nome", 300);
+        grid->setDataSource(shop.dados->dsClientes);
+        window.resize(400, 200);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        click(*grid, 0, 0);
+        press(Qt::Key_F2);
+        press(Qt::Key_End);
+        if (paste) {
+            QGuiApplication::clipboard()->setText(added);
+            press(Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::sendKeyEvent(QTest::Click, keyTarget(), Qt::Key_unknown, added, Qt::NoModifier);
+        }
+        QLineEdit* editor = cellEditor(*grid);
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), edited);
+        press(Qt::Key_Return);
+        QCOMPARE(shop.dados->tbClientesNome->AsString(), edited);
     }
 
     // Going to another control writes what was typed, as leaving the cell would.

@@ -46,7 +46,7 @@ QStringList numbers() { return Program::column(fmPrincipal->DBGrid1, QString::fr
 class TstPrincipal : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { QVERIFY(vqtest::takeModalLeftovers().isEmpty()); }
+    void cleanup() { const QStringList left = vqtest::takeModalLeftovers(); QVERIFY2(left.isEmpty(), qPrintable(left.join(", "))); }
     void filtersByAccelerator_data();
     void filtersByAccelerator();
     void listShowsNamesStatesAndFormats();
@@ -156,15 +156,16 @@ void TstPrincipal::finalizaEndsTheProgram()
 void TstPrincipal::missingTableAtStart()
 {
     auto seen = vqtest::answerMessageBox(QMessageBox::Ok);
-    auto second = vqtest::answerMessageBox(QMessageBox::Ok);
     Program program([](db::Connection& c) { c.exec("DROP TABLE pedidos"); });
     QVERIFY(seen->seen);
     QCOMPARE(seen->title, QString("Tst_principal"));
-    QCOMPARE(seen->text, QString("no such table: pedidos."));
+    QCOMPARE(seen->text, QString::fromUtf8("O arquivo %1 não é um banco de dados deste programa: faltam as tabelas pedidos.")
+                             .arg(program.alias.databasePath));
     fmPrincipal->show();
     fmPrincipal->activateWindow();
-    QVERIFY(vqtest::waitUntil([&] { return second->seen; })); // the list cannot open either
-    QCOMPARE(second->text, QString("no such table: Pedidos."));
+    QVERIFY(vqtest::waitUntil([&] { return fmPrincipal->isActiveWindow(); }));
+    QTest::qWait(300);
+    QVERIFY(vqtest::takeModalLeftovers().isEmpty()); // no second box: the first said it all
     QVERIFY(fmPrincipal->isVisible());
     QVERIFY(!fmPrincipal->QueryPedidos->Active());
     QCOMPARE(fmPrincipal->DBGrid1->model()->rowCount(), 0);

@@ -4,7 +4,9 @@
 #include "platform/ui/dbaware/DBEdit.h"
 #include "platform/ui/dbaware/DBLookupComboBox.h"
 #include "platform/ui/dbaware/DBText.h"
+#include "tests/support/ItemLine.h"
 #include "tests/support/Modal.h"
+#include "tests/support/Operator.h"
 #include "tests/support/Program.h"
 #include "tests/support/Shop.h"
 #include "tests/support/UiTestMain.h"
@@ -13,6 +15,11 @@
 #include <QtTest>
 
 namespace {
+
+using vqtest::alt;
+using vqtest::key;
+using vqtest::line;
+using vqtest::type;
 
 void catalogue(db::Connection& c)
 {
@@ -29,47 +36,6 @@ void withOrders(db::Connection& c)
     c.exec("INSERT INTO informativo (Cliente, Produto, Pedido) VALUES (2, 3, 6)");
 }
 
-// The focused control; after a window closes the focus may take a moment to come back.
-QWidget* focus()
-{
-    if (!QApplication::focusWidget()) {
-        QWidget* window = fmPedidos->isVisible() ? static_cast<QWidget*>(fmPedidos) : fmPrincipal;
-        window->activateWindow();
-        vqtest::waitUntil([] { return QApplication::focusWidget() != nullptr; }, 1000);
-    }
-    return QApplication::focusWidget();
-}
-
-void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QTest::keyClick(focus(), Qt::Key(k), mods);
-    QTest::qWait(40);
-}
-
-void type(const QString& text)
-{
-    for (QChar c : text)
-        QTest::keyClick(focus(), c.toLatin1());
-    QTest::qWait(40);
-}
-
-// Alt+letter presses a speed button a moment later.
-void alt(char letter)
-{
-    QTest::keyClick(focus(), letter, Qt::AltModifier);
-    QTest::qWait(250);
-}
-
-// In the item grid: the product whose description starts with `prefix`, then the quantity.
-void line(const QString& prefix, const QString& quantity)
-{
-    key(Qt::Key_Down, Qt::AltModifier);
-    type(prefix);
-    key(Qt::Key_Return);
-    key(Qt::Key_Tab);
-    type(quantity);
-    key(Qt::Key_Return);
-}
 
 void nextLine()
 {
@@ -125,7 +91,7 @@ void TstPedido::newOrderByKeyboard()
     program.showMain();
     alt('p'); // open orders only: the filter stays in force after the command
     command('n', [] {
-        QCOMPARE(focus(), static_cast<QWidget*>(fmPedidos->DBEdit1));
+        QCOMPARE(vqtest::focused(), static_cast<QWidget*>(fmPedidos->DBEdit1));
         type("2");
         key(Qt::Key_Tab);
         QCOMPARE(fmPedidos->DBLookupComboBox1->text(), QString("Bruno"));
@@ -331,7 +297,7 @@ void TstPedido::badInputIsRefused()
         // A closing quote sorts below the full stop, so none is added.
         QCOMPARE(box->text, QString("'1-2' is not a valid integer value for field 'Cliente'"));
         QTest::qWait(100);
-        QCOMPARE(focus(), static_cast<QWidget*>(fmPedidos->DBEdit1));
+        QCOMPARE(vqtest::focused(), static_cast<QWidget*>(fmPedidos->DBEdit1));
         QCOMPARE(number("SELECT COUNT(*) FROM pedidos"), 0.0);
         fmPedidos->DBEdit1->selectAll();
         type("1");

@@ -1,7 +1,10 @@
 // The order window while another desk holds the database: the operator is told, the order
 // stays on screen, and once the other desk is done it is confirmed whole or given up.
 #include "platform/ui/dbaware/DBEdit.h"
+#include "tests/support/ItemLine.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/Modal.h"
+#include "tests/support/Operator.h"
 #include "tests/support/Program.h"
 #include "tests/support/Shop.h"
 #include "tests/support/UiTestMain.h"
@@ -15,72 +18,16 @@
 
 namespace {
 
+using vqtest::alt;
+using vqtest::key;
+using vqtest::line;
+using vqtest::type;
+
 void catalogue(db::Connection& c)
 {
     c.exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão', 2.5), (2, 'Queijo', 10)");
     c.exec("INSERT INTO clientes (Codigo, Nome, Endereco, Telefone) VALUES (1, 'Ana', 'Rua A', '555-1')");
 }
-
-QWidget* focus()
-{
-    if (!QApplication::focusWidget()) {
-        QWidget* window = fmPedidos->isVisible() ? static_cast<QWidget*>(fmPedidos) : fmPrincipal;
-        window->activateWindow();
-        vqtest::waitUntil([] { return QApplication::focusWidget() != nullptr; }, 1000);
-    }
-    return QApplication::focusWidget();
-}
-
-void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QTest::keyClick(focus(), Qt::Key(k), mods);
-    QTest::qWait(40);
-}
-
-void type(const QString& text)
-{
-    for (QChar c : text)
-        QTest::keyClick(focus(), c.toLatin1());
-    QTest::qWait(40);
-}
-
-void alt(char letter)
-{
-    QTest::keyClick(focus(), letter, Qt::AltModifier);
-    QTest::qWait(250);
-}
-
-void line(const QString& prefix, const QString& quantity)
-{
-    key(Qt::Key_Down, Qt::AltModifier);
-    type(prefix);
-    key(Qt::Key_Return);
-    key(Qt::Key_Tab);
-    type(quantity);
-    key(Qt::Key_Return);
-}
-
-// Another desk holding the write lock until released.
-struct OtherDesk {
-    QProcess process;
-    void lock(const QString& path)
-    {
-        process.start("python3", {"-c",
-                                  "import sqlite3,sys,time\n"
-                                  "c=sqlite3.connect(sys.argv[1],isolation_level=None)\n"
-                                  "c.execute('BEGIN IMMEDIATE')\n"
-                                  "print('locked',flush=True)\n"
-                                  "time.sleep(30)\n",
-                                  path});
-        QVERIFY(process.waitForReadyRead(10000));
-    }
-    void release()
-    {
-        process.kill();
-        process.waitForFinished();
-    }
-    ~OtherDesk() { release(); }
-};
 
 const QString lockedText = "Outro terminal está usando o banco de dados; tente novamente em instantes: database is locked.";
 
@@ -102,7 +49,7 @@ void TstPedidoSharing::lockedAtConfirmThenConfirmedWhole()
 {
     Program program(catalogue);
     program.showMain();
-    OtherDesk other;
+    vqtest::LockHolder other;
     vqtest::answerNextModal([&](QWidget*) {
         type("1");
         key(Qt::Key_Tab);
@@ -121,7 +68,7 @@ void TstPedidoSharing::lockedAtConfirmThenConfirmedWhole()
 
     // The second order meets the other desk's lock when its header is stored.
     vqtest::answerNextModal([&](QWidget*) {
-        other.lock(program.alias.databasePath);
+        QVERIFY(other.lock(program.alias.databasePath));
         fmPedidos->DBEdit1->setFocus(); // the window comes back with the grid focused
         type("1");
         auto box = vqtest::answerMessageBox(QMessageBox::Ok, 8000);
@@ -164,9 +111,9 @@ void TstPedidoSharing::lockedThenGivenUp()
     QFETCH(bool, closeBox);
     Program program(catalogue);
     program.showMain();
-    OtherDesk other;
+    vqtest::LockHolder other;
     vqtest::answerNextModal([&](QWidget*) {
-        other.lock(program.alias.databasePath);
+        QVERIFY(other.lock(program.alias.databasePath));
         type("1");
         auto box = vqtest::answerMessageBox(QMessageBox::Ok, 8000);
         key(Qt::Key_Tab);

@@ -3,10 +3,12 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
+#include "platform/db/Formats.h"
+#include "platform/ui/dbaware/DecimalKey.h"
+#include "platform/ui/dbaware/TextSize.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QValidator>
 #include <algorithm>
 #include <utility>
@@ -48,7 +50,7 @@ QString allowedCharacters(db::TFieldType type)
     case db::TFieldType::ftInteger:
         return signsAndDigits;
     case db::TFieldType::ftCurrency:
-        return signsAndDigits + QLatin1Char('E') + QLocale::system().decimalPoint();
+        return signsAndDigits + QLatin1Char('E') + db::decimalSeparator() + db::groupSeparator();
     default:
         return {};
     }
@@ -112,9 +114,14 @@ void TDBEdit::fitToField()
 {
     const db::TField* field = m_link.field();
     m_allowed = field ? allowedCharacters(field->DataType()) : QString();
+    m_size = field && field->DataType() == db::TFieldType::ftString ? field->Size : -1;
     delete validator();
-    setValidator(m_allowed.isEmpty() ? nullptr : new FieldCharacters(m_allowed, this));
-    setMaxLength(field && field->DataType() == db::TFieldType::ftString ? field->Size : 32767);
+    if (!m_allowed.isEmpty())
+        setValidator(new FieldCharacters(m_allowed, this));
+    else if (m_size >= 0)
+        setValidator(new TextSizeLimit(m_size, this));
+    else
+        setValidator(nullptr);
 }
 
 void TDBEdit::showField()
@@ -175,13 +182,19 @@ void TDBEdit::keyPressEvent(QKeyEvent* event)
             showField();
             return;
         }
+        if (m_size >= 0 && pasteWithinSize(*this, *event, m_size))
+            return;
+        const db::TField* field = m_link.field();
+        const std::unique_ptr<QKeyEvent> decimal = field ? localDecimalKey(*event, field->DataType()) : nullptr;
+        QKeyEvent* key = decimal ? decimal.get() : event;
         // A character the field cannot hold does nothing, not even replace the selected text.
-        const QString typed = event->text();
-        const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const QString typed = key->text();
+        const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         if (!m_allowed.isEmpty() && !command && !typed.isEmpty() && typed.front().isPrint()
             && std::any_of(typed.begin(), typed.end(), [this](QChar c) { return !m_allowed.contains(c); }))
             return;
-        QLineEdit::keyPressEvent(event);
+        QLineEdit::keyPressEvent(key);
+        event->setAccepted(key->isAccepted());
     });
 }
 

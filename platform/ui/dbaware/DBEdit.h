@@ -11,7 +11,8 @@ namespace ui {
 // follows the row while the operator is not typing; the first real change of the text puts
 // the dataset into edit state (insert state on an empty table). Only characters the field's
 // type can hold are taken: for integers the signs and digits, for money also "E" and the
-// decimal separator; pasted text is filtered the same way.
+// decimal and group separators; pasted text is filtered the same way. A text field's edit
+// takes no more than the field's size, never half a character.
 //
 // The typed text is written into the field when the focus moves to another control of the
 // window, and by commit(). The dataset tells its controls nothing before it stores a row, so
@@ -54,6 +55,7 @@ private:
 
     DBFieldLink m_link;
     QString m_allowed; // the characters the field's type can hold; empty for any
+    qsizetype m_size = -1; // a text field's size; -1 for other fields
     QString m_fieldText;  // the text last shown from the field
     bool m_typing = false;
     bool m_textEdited = false; // the operator changed the text during the current event

@@ -6,7 +6,10 @@
 #include "platform/ui/dbaware/DBGridHeaders.h"
 #include "platform/ui/dbaware/DBGridLookupList.h"
 
+#include <cmath>
+
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -241,14 +244,20 @@ void TDBGrid::applyFontSizes()
     verticalHeader()->setDefaultSectionSize(rowHeight);
 }
 
-// A column without a width of its own is sized from its field once the field is known: a
-// query without field objects makes them only as it opens.
+// A column without a width of its own is sized from its field once the field is known (a
+// query without field objects makes them only as it opens), and never narrower than its title.
 void TDBGrid::applyDefaultWidth(int column)
 {
     const db::TField* field = m_model->field(column);
     if (!field)
         return;
-    horizontalHeader()->resizeSection(column, defaultCharacters(*field) * fontMetrics().averageCharWidth() + 4);
+    const TColumn& shown = m_model->column(column);
+    QFont titleFont = horizontalHeader()->font();
+    titleFont.setBold(titleFont.bold() || shown.TitleBold);
+    // Whole pixels rounded up: the title is cut as soon as its exact width passes its room.
+    const int titleWidth = int(std::ceil(QFontMetricsF(titleFont).horizontalAdvance(shown.Title))) + 2 * TDBGridTitles::textMargin;
+    horizontalHeader()->resizeSection(
+        column, std::max(defaultCharacters(*field) * fontMetrics().averageCharWidth() + 4, titleWidth));
     m_defaultWidth[size_t(column)] = false;
 }
 

@@ -3,6 +3,8 @@
 
 #include "platform/db/Formats.h"
 #include "platform/ui/dbaware/DBGrid.h"
+#include "platform/ui/dbaware/DecimalKey.h"
+#include "platform/ui/dbaware/TextSize.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -39,19 +41,21 @@ bool acceptsTyped(db::TFieldType type, QChar c)
     case db::TFieldType::ftInteger:
         return c.isDigit() || sign;
     case db::TFieldType::ftCurrency:
-        return c.isDigit() || sign || c == QLatin1Char('E') || c == QLatin1Char('e') || c == db::decimalSeparator();
+        return c.isDigit() || sign || c == QLatin1Char('E') || c == QLatin1Char('e') || c == db::decimalSeparator()
+            || c == db::groupSeparator();
     default:
         return true;
     }
 }
 
 TDBGridEditor::TDBGridEditor(QWidget* parent, TDBGrid* grid, const db::TField& field)
-    : QLineEdit(parent), m_grid(grid)
+    : QLineEdit(parent), m_grid(grid), m_type(field.DataType()), m_size(field.Size)
 {
     setFrame(false);
-    setValidator(new TypedFilter(field.DataType(), this));
     if (field.DataType() == db::TFieldType::ftString)
-        setMaxLength(field.Size);
+        setValidator(new TextSizeLimit(field.Size, this));
+    else
+        setValidator(new TypedFilter(field.DataType(), this));
     if (field.DataType() == db::TFieldType::ftInteger || field.DataType() == db::TFieldType::ftCurrency)
         setAlignment(Qt::AlignRight | Qt::AlignVCenter); // as the cell shows the number
     // A paste from the menu would change the text without the key that puts the line into
@@ -85,7 +89,14 @@ void TDBGridEditor::keyPressEvent(QKeyEvent* event)
         if (m_grid->editorKey(*event))
             return;
         const QString before = text();
-        QLineEdit::keyPressEvent(event);
+        const std::unique_ptr<QKeyEvent> decimal = localDecimalKey(*event, m_type);
+        if (m_type == db::TFieldType::ftString && pasteWithinSize(*this, *event, m_size))
+            event->accept();
+        else if (decimal) {
+            QLineEdit::keyPressEvent(decimal.get());
+            event->setAccepted(decimal->isAccepted());
+        } else
+            QLineEdit::keyPressEvent(event);
         if (text() != before)
             m_grid->editorTyped();
     });

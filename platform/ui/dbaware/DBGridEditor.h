@@ -8,8 +8,8 @@ namespace ui {
 class TDBGrid;
 
 // Whether a character may be typed into a cell of a field of `type`: digits and signs for
-// integers; digits, signs, the exponent letter and the locale's decimal separator for money;
-// anything for the rest.
+// integers; digits, signs, the exponent letter and the locale's decimal and group separators
+// for money (the field judges where a group separator stands); anything for the rest.
 bool acceptsTyped(db::TFieldType type, QChar character);
 
 // The editor of one cell. It holds the text being typed; the grid decides when it is written
@@ -31,6 +31,8 @@ protected:
 
 private:
     TDBGrid* m_grid;
+    db::TFieldType m_type;
+    qsizetype m_size; // of a text field
     bool m_loaded = false;
 };
 

@@ -48,7 +48,7 @@ void TDBGridTitles::paintSection(QPainter* painter, const QRect& rect, int logic
     titleFont.setBold(titleFont.bold() || column.TitleBold);
     painter->setFont(titleFont);
     painter->setPen(column.TitleFontColor.isValid() ? column.TitleFontColor : palette().color(QPalette::ButtonText));
-    const QRect text = rect.adjusted(3, 0, -3, 0);
+    const QRect text = rect.adjusted(textMargin, 0, -textMargin, 0);
     painter->drawText(text, (column.TitleAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
                       QFontMetrics(titleFont).elidedText(column.Title, Qt::ElideRight, text.width()));
     painter->restore();

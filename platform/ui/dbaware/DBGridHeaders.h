@@ -12,6 +12,8 @@ class TDBGridTitles : public QHeaderView {
 public:
     TDBGridTitles(TDBGrid* grid, const TDBGridModel* model);
 
+    static constexpr int textMargin = 3; // blank each side of a title's text
+
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 

@@ -4,6 +4,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/dbaware/DBGridEditor.h"
 #include "platform/ui/dbaware/DBGridLookupList.h"
+#include "platform/ui/dbaware/DecimalKey.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -201,12 +202,14 @@ void TDBGrid::appendLine(int column)
 // A character typed into a cell without an editor puts the line into edit state (the first
 // line of an empty dataset into insert state) and starts the editor with that character. A
 // character the cell does not take does nothing at all.
-void TDBGrid::typeCharacter(QKeyEvent& key)
+void TDBGrid::typeCharacter(QKeyEvent& typed)
 {
     const QModelIndex index = currentIndex();
     const db::TField* field = index.isValid() ? m_model->field(index.column()) : nullptr;
     if (!field || !m_model->cellEditable(index.column()))
         return;
+    const std::unique_ptr<QKeyEvent> decimal = localDecimalKey(typed, field->DataType());
+    QKeyEvent& key = decimal ? *decimal : typed;
     for (const QChar c : key.text())
         if (!acceptsTyped(field->DataType(), c))
             return;

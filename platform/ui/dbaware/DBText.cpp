@@ -2,7 +2,28 @@
 
 #include "platform/db/Field.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QStyle>
+
 namespace ui {
+
+namespace {
+
+constexpr int smallestPixels = 6;
+
+// `font` where the text fits `room`, else the largest smaller pixel size of it that does.
+QFont fitting(const QFont& font, const QString& text, int room)
+{
+    QFont f = font;
+    int pixels = QFontInfo(font).pixelSize();
+    while (pixels > smallestPixels && QFontMetricsF(f).horizontalAdvance(text) > room)
+        f.setPixelSize(--pixels);
+    return f;
+}
+
+}
 
 TDBText::TDBText(QWidget* parent, const QString& objectName)
     : QLabel(parent), m_link([this](const db::DataEvent& event) {
@@ -31,6 +52,26 @@ void TDBText::showField()
 {
     const db::TField* field = m_link.field();
     setText(field ? field->DisplayText() : QString());
+}
+
+QFont TDBText::shownFont() const
+{
+    const db::TField* field = m_link.field();
+    if (!field || field->DataType() != db::TFieldType::ftCurrency)
+        return font();
+    return fitting(font(), text(), contentsRect().width());
+}
+
+void TDBText::paintEvent(QPaintEvent* event)
+{
+    const QFont shown = shownFont();
+    if (shown == font()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setFont(shown);
+    style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(), text(), foregroundRole());
 }
 
 }

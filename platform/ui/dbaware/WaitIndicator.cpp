@@ -3,9 +3,11 @@
 #include "platform/db/Wait.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QWindow>
 
 namespace ui {
 namespace {
@@ -24,11 +26,16 @@ QWidget* waitingWindow()
     return nullptr;
 }
 
+// No event is processed while the engine waits, so the windows cannot repaint themselves: what
+// their backing stores hold is put on the screen again, over whatever another window's move or
+// a screen saver left there. (A window's repaint() would leave its opaque children unpainted.)
 void repaintAll()
 {
+    if (statusLine)
+        statusLine->repaint();
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible())
-            w->repaint();
+        if (w->isVisible() && w->backingStore() && w->windowHandle())
+            w->backingStore()->flush(QRegion(w->rect()), w->windowHandle());
     sincePainted.start();
 }
 

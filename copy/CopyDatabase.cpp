@@ -1,0 +1,170 @@
+#include "copy/CopyDatabase.h"
+
+#include "data/base.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Database.h"
+#include "platform/db/Driver.h"
+#include "platform/db/Errors.h"
+
+#include <QFileInfo>
+#include <memory>
+#include <vector>
+
+namespace dbcopy {
+namespace {
+
+// Parents before the rows that name them, the counters last.
+const QStringList tables{"clientes", "produtos", "pedidos", "itens", "informativo"};
+
+QStringList moneyColumns(const QString& table)
+{
+    if (table == QLatin1String("pedidos") || table == QLatin1String("itens"))
+        return {QStringLiteral("Valor")};
+    if (table == QLatin1String("produtos"))
+        return {QStringLiteral("Preco_Unit")};
+    return {};
+}
+
+std::unique_ptr<db::TDatabase> open(const QString& alias)
+{
+    auto d = std::make_unique<db::TDatabase>(nullptr, alias);
+    d->AliasName = alias;
+    d->NewDatabaseSchema = TDados::schema();
+    d->SchemaVersion = TDados::schemaVersion();
+    d->SchemaUpgrades = TDados::schemaUpgrades();
+    d->setConnected(true);
+    return d;
+}
+
+qint64 integer(db::Statement& s, int column) { return s.value(column, db::ColumnType::Integer).toLongLong(); }
+
+// Money is summed row by row in whole cents, so both engines give the same exact figure.
+TableFigures figuresOf(db::Connection& c, const QString& table)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*)");
+    const QStringList money = moneyColumns(table);
+    for (const QString& column : money)
+        sql += QStringLiteral(", SUM(CAST(ROUND(%1 * 100) AS BIGINT))").arg(column);
+    auto s = c.prepare(sql + QStringLiteral(" FROM ") + table);
+    TableFigures f;
+    if (s->step()) {
+        f.rows = integer(*s, 0);
+        for (int i = 0; i < money.size(); ++i)
+            f.cents[money[i]] = integer(*s, i + 1);
+    }
+    s->reset();
+    return f;
+}
+
+Figures figuresOf(db::Connection& c)
+{
+    Figures all;
+    for (const QString& table : tables)
+        all[table] = figuresOf(c, table);
+    return all;
+}
+
+// A database made by the program holds no rows but, perhaps, a counters row that drew nothing.
+bool holdsData(db::Connection& c, const Figures& figures)
+{
+    for (const QString& table : tables)
+        if (table != QLatin1String("informativo") && figures.at(table).rows > 0)
+            return true;
+    auto s = c.prepare(QStringLiteral("SELECT COUNT(*) FROM informativo WHERE coalesce(Cliente, 0) <> 0 "
+                                      "OR coalesce(Produto, 0) <> 0 OR coalesce(Pedido, 0) <> 0"));
+    s->step();
+    const bool drawn = integer(*s, 0) > 0;
+    s->reset();
+    return drawn;
+}
+
+void copyTable(db::Connection& source, db::Connection& target, const QString& table, qint64& done, qint64 total,
+               const Progress& progress)
+{
+    // Rows go in their stored order, so the target's row identities keep it.
+    auto read = source.prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rid").arg(table));
+    std::vector<int> columns;
+    std::vector<db::ColumnType> types;
+    QStringList names;
+    for (int i = 0; i < read->columnCount(); ++i) {
+        if (read->columnName(i).compare(QLatin1String("rid"), Qt::CaseInsensitive) == 0)
+            continue;
+        columns.push_back(i);
+        names << read->columnName(i);
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    auto insert = target.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")));
+    while (read->step()) {
+        if (types.empty())
+            for (int column : columns)
+                types.push_back(read->declaredType(column, nullptr));
+        for (size_t i = 0; i < columns.size(); ++i)
+            insert->bind(int(i), read->value(columns[i], types[i]));
+        insert->step();
+        insert->reset();
+        if (++done % 10000 == 0 && progress)
+            progress(done, total);
+    }
+    read->reset();
+}
+
+QString difference(const Figures& source, const Figures& target)
+{
+    for (const QString& table : tables) {
+        const TableFigures& s = source.at(table);
+        const TableFigures& t = target.at(table);
+        if (s.rows != t.rows)
+            return QStringLiteral("%1 tem %2 linhas na origem e %3 no destino").arg(table).arg(s.rows).arg(t.rows);
+        for (const auto& [column, cents] : s.cents)
+            if (t.cents.at(column) != cents)
+                return QStringLiteral("a soma de %1.%2 difere").arg(table, column);
+    }
+    return {};
+}
+
+}
+
+Figures copyDatabase(const QString& from, const QString& to, const Progress& progress)
+{
+    // A source that is not there would be made empty by opening it, and copied as nothing.
+    const db::AliasSettings origin = db::resolveAlias(from);
+    if (origin.driver == QLatin1String("sqlite") && !QFileInfo::exists(origin.path))
+        throw db::EDatabaseError(QStringLiteral("O banco de dados de origem %1 não existe").arg(origin.path));
+    auto sourceDb = open(from);
+    auto targetDb = open(to);
+    db::Connection& source = sourceDb->connection();
+    db::Connection& target = targetDb->connection();
+
+    // The source is held still for the whole copy, so what is copied is one moment of it.
+    source.begin();
+    const Figures before = figuresOf(source);
+    try {
+        target.begin();
+        if (holdsData(target, figuresOf(target)))
+            throw db::EDatabaseError(
+                QStringLiteral("O banco de dados de destino (%1) já tem dados: a cópia só é feita para um banco de dados vazio").arg(to));
+        target.exec(QStringLiteral("DELETE FROM informativo"));
+        qint64 total = 0, done = 0;
+        for (const QString& table : tables)
+            total += before.at(table).rows;
+        for (const QString& table : tables)
+            copyTable(source, target, table, done, total, progress);
+        const Figures after = figuresOf(target);
+        if (const QString wrong = difference(before, after); !wrong.isEmpty())
+            throw db::EDatabaseError(QStringLiteral("A cópia não confere (%1); nada foi gravado no destino").arg(wrong));
+        target.commit();
+        if (progress)
+            progress(done, total);
+    } catch (...) {
+        if (target.inTransaction())
+            target.rollback();
+        source.rollback();
+        throw;
+    }
+    source.rollback();
+    return before;
+}
+
+}

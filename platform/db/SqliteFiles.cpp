@@ -1,0 +1,108 @@
+#include "platform/db/SqliteFiles.h"
+
+#include "platform/db/Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+
+namespace db {
+namespace {
+
+QStringList tablesOf(const QStringList& schema)
+{
+    static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    for (const QString& statement : schema)
+        if (const QRegularExpressionMatch m = create.match(statement); m.hasMatch())
+            tables << m.captured(1).toLower();
+    return tables;
+}
+
+// A look that writes nothing: only reads are made, so a rollback-journal file is left as it was
+// found, and the -wal and -shm files a WAL file needs are removed again when the look closes as
+// its last connection. (A read-only open would leave them behind.)
+class Look {
+public:
+    Look(const QString& path, int busyTimeoutMs)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        if (sqlite3_open_v2(name.constData(), &m_h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            m_error = text();
+        else
+            sqlite3_busy_timeout(m_h, busyTimeoutMs); // another desk may be in the middle of a write
+    }
+    ~Look() { sqlite3_close_v2(m_h); }
+    Look(const Look&) = delete;
+    Look& operator=(const Look&) = delete;
+
+    // The values of a one-column query; empty with error() set when it fails.
+    QStringList column(const char* sql)
+    {
+        QStringList values;
+        if (!m_error.isEmpty())
+            return values;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(m_h, sql, -1, &s, nullptr) != SQLITE_OK) {
+            m_error = text();
+            return values;
+        }
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        if (rc != SQLITE_DONE)
+            m_error = text();
+        sqlite3_finalize(s);
+        return values;
+    }
+    QString error() const { return m_error; }
+
+private:
+    QString text() const { return m_h ? QString::fromUtf8(sqlite3_errmsg(m_h)) : QStringLiteral("out of memory"); }
+
+    sqlite3* m_h = nullptr;
+    QString m_error;
+};
+
+}
+
+void makePrivateFolders(const QString& folder)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QString path;
+    for (const QString& part : absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        path += QLatin1Char('/') + part;
+        if (QFileInfo(path).isDir())
+            continue;
+        const QByteArray name = QFile::encodeName(path);
+        if (::mkdir(name.constData(), 0700) != 0 && !QFileInfo(path).isDir())
+            throw EDBEngineError(QStringLiteral("Cannot create the data folder %1").arg(path));
+        ::chmod(name.constData(), 0700); // the umask may have taken some of it away
+    }
+}
+
+void checkIsOurDatabase(const SqliteOptions& o)
+{
+    if (QFileInfo(o.path).size() == 0)
+        throw EAliasError(QStringLiteral("O arquivo %1 está vazio: não é um banco de dados deste programa").arg(o.path));
+    Look look(o.path, o.busyTimeoutMs);
+    const QStringList version = look.column("PRAGMA user_version");
+    const QStringList tables = look.column("SELECT lower(name) FROM sqlite_schema WHERE type = 'table'");
+    if (!look.error().isEmpty())
+        throw EAliasError(QStringLiteral("O arquivo %1 não é um banco de dados deste programa (%2)").arg(o.path, look.error()));
+    if (!version.isEmpty() && version.first().toInt() > o.schemaVersion)
+        throw EAliasError(QStringLiteral("The database %1 was written by a newer release of the program").arg(o.path));
+    QStringList missing;
+    for (const QString& table : tablesOf(o.schema))
+        if (!tables.contains(table))
+            missing << table;
+    if (!missing.isEmpty())
+        throw EAliasError(QStringLiteral("O arquivo %1 não é um banco de dados deste programa: faltam as tabelas %2")
+                              .arg(o.path, missing.join(QLatin1String(", "))));
+}
+
+}

@@ -1,0 +1,146 @@
+// Moving a shop's whole database to another: every row and the counters, checked, all or nothing.
+#include "copy/CopyDatabase.h"
+#include "data/base.h"
+#include "platform/db/Database.h"
+#include "platform/db/Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QStringList tables{"clientes", "produtos", "pedidos", "itens", "informativo"};
+
+// An alias file naming a database of each role in one temporary folder; "Vorquell" is the
+// source, as the program sees it.
+struct Aliases {
+    QTemporaryDir dir;
+    Aliases()
+    {
+        QFile f(dir.filePath("aliases.ini"));
+        f.open(QIODevice::WriteOnly);
+        for (const char* name : {"Vorquell", "Origem"})
+            f.write(QString("[%1]\npath=origem.sqlite\n").arg(name).toUtf8());
+        f.write("[Destino]\npath=destino.sqlite\n[Volta]\npath=volta.sqlite\n");
+        f.close();
+        qputenv("VORQUELL_ALIASES", QFile::encodeName(dir.filePath("aliases.ini")));
+    }
+    QString path(const char* file) const { return dir.filePath(file); }
+};
+
+std::unique_ptr<db::TDatabase> open(const QString& alias)
+{
+    auto d = std::make_unique<db::TDatabase>(nullptr, alias);
+    d->AliasName = alias;
+    d->NewDatabaseSchema = TDados::schema();
+    d->SchemaVersion = TDados::schemaVersion();
+    d->SchemaUpgrades = TDados::schemaUpgrades();
+    return d;
+}
+
+// Every stored value but the row identities, read by each column's type, in stored order.
+QList<QVariantList> rows(const QString& alias, const QString& table)
+{
+    auto d = open(alias);
+    auto s = d->connection().prepare(QString("SELECT * FROM %1 ORDER BY rid").arg(table));
+    QList<QVariantList> all;
+    while (s->step()) {
+        QVariantList row;
+        for (int i = 0; i < s->columnCount(); ++i)
+            if (s->columnName(i).toLower() != "rid")
+                row << s->value(i, s->declaredType(i, nullptr));
+        all << row;
+    }
+    return all;
+}
+
+void fillShop()
+{
+    TDados dados;
+    Dados = &dados;
+    auto& c = dados.BancodeDados->connection();
+    c.exec("INSERT INTO clientes (Codigo, Nome, Endereco, Telefone) VALUES (1, 'Ana', 'Rua A', '555-1'), "
+           "(2, 'JOÃO D''ÁVILA 🍕', NULL, '555-2'), (3, NULL, NULL, NULL)");
+    c.exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão', 2.5), (2, 'Queijo', 10.33), (3, 'Grátis', NULL)");
+    c.exec("INSERT INTO pedidos (Numero, Data, Hora, Cliente, Valor, Situacao) VALUES "
+           "(1, '2024-05-17', '10:00:00', 1, 25.99, 1), (2, '2024-05-18', '23:59:59', 2, 1234560, 0), "
+           "(3, NULL, NULL, NULL, NULL, NULL)");
+    c.exec("INSERT INTO itens (Numero, Produto, Quantidade, Valor) VALUES (1, 2, 2, 20.66), (1, 1, 2, 5.33), (2, 3, 1, NULL)");
+    c.exec("INSERT INTO informativo (Cliente, Produto, Pedido) VALUES (3, 3, 7)");
+    Dados = nullptr;
+}
+
+}
+
+class TstCopy : public QObject {
+    Q_OBJECT
+private slots:
+    void everyRowThereAndBack();
+    void refusals_data();
+    void refusals();
+};
+
+void TstCopy::everyRowThereAndBack()
+{
+    Aliases aliases;
+    fillShop();
+    qint64 lastDone = -1, lastTotal = -1;
+    const dbcopy::Figures there = dbcopy::copyDatabase("Origem", "Destino", [&](qint64 done, qint64 total) {
+        lastDone = done;
+        lastTotal = total;
+    });
+    QCOMPARE(lastDone, 13);
+    QCOMPARE(lastTotal, 13);
+    QCOMPARE(there.at("pedidos").rows, 3);
+    QCOMPARE(there.at("pedidos").cents.at("Valor"), 2599 + 123456000);
+    QCOMPARE(there.at("itens").cents.at("Valor"), 2066 + 533);
+    QCOMPARE(there.at("produtos").cents.at("Preco_Unit"), 250 + 1033);
+    const dbcopy::Figures back = dbcopy::copyDatabase("Destino", "Volta");
+    QCOMPARE(back, there);
+    for (const QString& table : tables) {
+        const QList<QVariantList> original = rows("Origem", table);
+        QVERIFY(!original.isEmpty());
+        QCOMPARE(rows("Destino", table), original);
+        QCOMPARE(rows("Volta", table), original);
+    }
+    // The copy carries on where the shop left off.
+    TDados dados;
+    Dados = &dados;
+    QCOMPARE(dados.nextCode(dados.tbInformativoPedido), 8);
+    Dados = nullptr;
+}
+
+void TstCopy::refusals_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("target holding rows") << "Origem" << "Destino"
+                                         << QString::fromUtf8("O banco de dados de destino (Destino) já tem dados: a cópia só é "
+                                                              "feita para um banco de dados vazio");
+    QTest::newRow("missing source") << "Volta" << "Destino" << QString::fromUtf8("O banco de dados de origem %1 não existe");
+}
+
+void TstCopy::refusals()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, message);
+    Aliases aliases;
+    fillShop();
+    dbcopy::copyDatabase("Origem", "Destino");
+    const QList<QVariantList> before = rows("Destino", "pedidos");
+    try {
+        dbcopy::copyDatabase(from, to);
+        QFAIL("no error");
+    } catch (const db::EDatabaseError& e) {
+        QCOMPARE(e.message(), message.arg(aliases.path("volta.sqlite")));
+    }
+    QCOMPARE(rows("Destino", "pedidos"), before);
+    QVERIFY(!QFile::exists(aliases.path("volta.sqlite")));
+}
+
+QTEST_GUILESS_MAIN(TstCopy)
+#include "tst_copy.moc"
