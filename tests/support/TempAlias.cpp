@@ -34,6 +34,21 @@ void serverExec(const QString& sql)
     PQfinish(c);
 }
 
+ServerDatabase::ServerDatabase()
+{
+    static std::atomic<int> made{0};
+    port = serverPort();
+    name = QStringLiteral("vq_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    serverExec(QStringLiteral("CREATE DATABASE %1").arg(name));
+}
+
+ServerDatabase::~ServerDatabase() { serverExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)); }
+
+QString ServerDatabase::aliasSection(const QString& alias) const
+{
+    return QStringLiteral("[%1]\ndriver=postgres\nhost=127.0.0.1\nport=%2\ndatabase=%3\nuser=postgres\n").arg(alias, port, name);
+}
+
 TempAlias::TempAlias(int busyTimeoutMs)
 {
     aliasFile = dir.filePath("aliases.ini");
@@ -41,12 +56,10 @@ TempAlias::TempAlias(int busyTimeoutMs)
     f.open(QIODevice::WriteOnly);
     QTextStream out(&f);
     if (onPostgres()) {
-        static std::atomic<int> made{0};
-        port = serverPort();
-        database = QStringLiteral("vq_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
-        serverExec(QStringLiteral("CREATE DATABASE %1").arg(database));
-        out << "[Vorquell]\ndriver=postgres\nhost=127.0.0.1\nport=" << port << "\ndatabase=" << database
-            << "\nuser=postgres\nbusy_timeout_ms=" << busyTimeoutMs << "\n";
+        server = std::make_unique<ServerDatabase>();
+        port = server->port;
+        database = server->name;
+        out << server->aliasSection("Vorquell") << "busy_timeout_ms=" << busyTimeoutMs << "\n";
     } else {
         databasePath = dir.filePath("vorquell.sqlite");
         out << "[Vorquell]\ndriver=sqlite\npath=" << databasePath << "\nbusy_timeout_ms=" << busyTimeoutMs << "\n";
@@ -55,10 +68,6 @@ TempAlias::TempAlias(int busyTimeoutMs)
     qputenv("VORQUELL_ALIASES", QFile::encodeName(aliasFile));
 }
 
-TempAlias::~TempAlias()
-{
-    if (!database.isEmpty())
-        serverExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
-}
+TempAlias::~TempAlias() = default;
 
 }
