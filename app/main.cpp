@@ -1,6 +1,8 @@
-// The program's start: the windows and the data module, then the main window until it closes.
+// The program's start: a command of the command line, if one is named; else the windows and the
+// data module, the daily backup, then the main window until it closes.
+#include "app/Backups.h"
+#include "app/Commands.h"
 #include "app/Start.h"
-#include "copy/CopyCommand.h"
 #include "desk/Principal.h"
 #include "platform/db/Alias.h"
 #include "platform/ui/Application.h"
@@ -8,10 +10,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], "--copy") == 0) {
-        QCoreApplication app(argc, argv);
-        return dbcopy::copyCommand(app.arguments().mid(2));
-    }
+    if (std::optional<int> status = runCommand(argc, argv))
+        return *status;
     ui::TApplication app(argc, argv);
     // A file the alias names but that is not there yet may be a share not mounted: the operator
     // says whether a new, empty database belongs there.
@@ -21,5 +21,10 @@ int main(int argc, char** argv)
     });
     createProgram();
     fmPrincipal->show();
-    return app.exec();
+    startAutomaticBackup(QCoreApplication::applicationFilePath());
+    const int status = app.exec();
+    // Closing the database writes its log back into the file, so that the file alone holds every
+    // order (a copy of it taken while the program is closed misses nothing).
+    destroyProgram();
+    return status;
 }

@@ -75,7 +75,30 @@ const QVariant& TDataSet::bufferValue(int index) const
     static const QVariant null;
     if (!Active() || index < 0 || index >= int(m_active->values.size()))
         return null;
+    completeDerived();
     return m_active->values[size_t(index)];
+}
+
+const Row& TDataSet::activeRow() const
+{
+    if (Active())
+        completeDerived();
+    return *m_active;
+}
+
+// The current row may have been read while a table its lookups read was still closed (a data
+// module opens its tables one by one): once every such table is open it is computed again, when
+// it is next read, as rows read later by position already are.
+void TDataSet::completeDerived() const
+{
+    if (m_buf.derived || m_active != &m_buf || m_calculating || m_state != TDataSetState::dsBrowse || !cursorHasRow())
+        return;
+    for (const LookupGroup& g : m_lookups)
+        if (!g.table->Active())
+            return;
+    auto* self = const_cast<TDataSet*>(this);
+    self->computeDerived(self->m_buf);
+    self->cursorKeepDerived(self->m_buf);
 }
 
 void TDataSet::notify(DataEventKind kind, TField* field)

@@ -83,7 +83,7 @@ public:
     virtual bool canFetchMore() const { return false; }
     virtual void fetchMore() {}
     int insertPosition() const { return m_insertAt; } // where the row being inserted shows
-    const Row& activeRow() const { return *m_active; }
+    const Row& activeRow() const;
 
     // Used by field objects.
     const QVariant& bufferValue(int index) const;
@@ -150,6 +150,7 @@ private:
     // Lookups sharing a table and a key are answered by one search; after an assignment only
     // those keyed on the assigned field search again.
     void computeDerived(Row& row, TField* assigned = nullptr);
+    void completeDerived() const;
     void buildLookups();
     void settleDetails();
     void beginInsert(int at);

@@ -28,6 +28,14 @@ window=$(timeout 20 xdotool search --sync --name '^:+ +Vorquell System$' | head 
 [ -f "$work/dados/vorquell/vorquell.sqlite" ] || { echo "database not created"; exit 1; }
 echo "main window $window shown; database created"
 
+# The first start takes the first daily backup, in a process of its own, owner-only.
+backups="$work/dados/vorquell/backups"
+for _ in $(seq 100); do compgen -G "$backups/vorquell-*.sqlite" >/dev/null && break; sleep 0.1; done
+copy=$(compgen -G "$backups/vorquell-*.sqlite" | head -1) || { echo "no automatic backup in $backups"; ls -la "$backups" 2>&1; exit 1; }
+[ "$(stat -c %a "$copy")" = 600 ] || { echo "backup $copy has mode $(stat -c %a "$copy")"; exit 1; }
+echo "automatic backup $(basename "$copy") written"
+for _ in $(seq 100); do pgrep -f -- "$binary --backup-auto" >/dev/null || break; sleep 0.1; done
+
 # "Finaliza" sits in the bottom panel's right-hand frame. The window may still be settling
 # under the window manager when it first shows, so the click is repeated while it stays.
 for _ in $(seq 5); do
@@ -41,4 +49,6 @@ wait "$app"
 status=$?
 app=
 echo "program ended with status $status"
+# The program closed its database: the log is written back and removed.
+if [ -e "$work/dados/vorquell/vorquell.sqlite-wal" ]; then echo "the database's log was left behind"; exit 1; fi
 exit "$status"

@@ -62,6 +62,7 @@ private slots:
     void productChoiceCopiesPriceAndTotalsFollow();
     void firstLineStoresNewOrderWithItsTotal();
     void deletingALineDoesNotRecompute();
+    void firstLineReadAtStartShowsItsProduct();
     void listTextsRunAsWritten();
     void fileWithoutATableIsRefused();
 };
@@ -152,6 +153,27 @@ void TstDados::deletingALineDoesNotRecompute()
     d->tbItens->Delete();
     QCOMPARE(m.number("SELECT COUNT(*) FROM itens"), 1.0);
     QCOMPARE(m.number("SELECT Valor FROM pedidos"), 15.0);
+}
+
+// The module opens the lines before the products: the line current at the start was read while
+// its lookups found nothing, and shows its product once the products are open.
+void TstDados::firstLineReadAtStartShowsItsProduct()
+{
+    vqtest::TempAlias alias;
+    {
+        TDados first;
+        auto& c = first.BancodeDados->connection();
+        c.exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão', 2.5)");
+        c.exec("INSERT INTO pedidos (Numero, Valor) VALUES (1, 5)");
+        c.exec("INSERT INTO itens (Numero, Produto, Quantidade, Valor) VALUES (1, 1, 2, 2.5)");
+    }
+    TDados d;
+    Dados = &d;
+    QCOMPARE(d.tbItensDescricao->AsString(), QString::fromUtf8("Pão"));
+    QCOMPARE(d.tbItensTotal->AsFloat(), 5.0);
+    d.tbPedidos->Edit(); // as "&Altera Pedido" does, staying on the same order
+    QCOMPARE(d.tbItensDescricao->AsString(), QString::fromUtf8("Pão"));
+    Dados = nullptr;
 }
 
 void TstDados::listTextsRunAsWritten()

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QtTest>
@@ -118,6 +119,7 @@ private slots:
     void lostConnectionReconnects();
     void lostConnectionDuringAnOrder();
     void serverRestartUnderFourDesks();
+    void backupsLeftToTheServer();
 };
 
 void TstPostgres::aliasSettings_data()
@@ -382,6 +384,20 @@ void TstPostgres::serverRestartUnderFourDesks()
         "SELECT COUNT(*) FROM pedidos p WHERE (SELECT COUNT(*) FROM itens i WHERE i.Numero = p.Numero) <> 3 OR p.Valor <> 12");
     QVERIFY(whole->step());
     QCOMPARE(whole->value(0, ColumnType::Integer).toInt(), 0);
+}
+
+// The program's file backups are of SQLite files: on a server's database the command says so,
+// and the program's start makes none.
+void TstPostgres::backupsLeftToTheServer()
+{
+    Shop shop;
+    QProcess p;
+    p.start(VQ_PROGRAM, {"--backup"});
+    QVERIFY(p.waitForFinished(30000));
+    QVERIFY(p.exitCode() != 0);
+    const QString said = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(said.contains("feitas no servidor (pg_dump)"), qPrintable(said));
+    QVERIFY(!QFileInfo::exists("backups"));
 }
 
 QTEST_GUILESS_MAIN(TstPostgres)

@@ -1,0 +1,198 @@
+#include "app/Commands.h"
+
+#include "app/Backups.h"
+#include "backup/Copy.h"
+#include "backup/Folder.h"
+#include "backup/Handle.h"
+#include "backup/Restore.h"
+#include "copy/CopyCommand.h"
+#include "platform/db/Alias.h"
+#include "platform/db/Errors.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QStringList>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+namespace {
+
+const char* const usage =
+    "Uso: vorquell [opção]\n"
+    "Sem opção, abre o programa.\n"
+    "\n"
+    "  --backup [ARQUIVO]  grava agora uma cópia de segurança do banco de dados, na pasta das\n"
+    "                      cópias automáticas ou em ARQUIVO (que não pode existir); pode ser\n"
+    "                      usada com o programa aberto nas mesas\n"
+    "  --restore ARQUIVO   confere ARQUIVO e o põe no lugar do banco de dados, que é guardado ao\n"
+    "                      lado com a data no nome; o programa deve estar fechado em todas as mesas\n"
+    "  --check [ARQUIVO]   confere a integridade do banco de dados (ou de ARQUIVO) e conta as linhas\n"
+    "  --copy ORIGEM DESTINO\n"
+    "                      copia todas as linhas do alias ORIGEM para o alias DESTINO, vazio, e as\n"
+    "                      confere\n"
+    "  --backup-auto       a cópia diária, quando ainda não há uma de hoje; o programa a inicia\n"
+    "                      sozinho ao abrir\n"
+    "  --help              mostra esta ajuda\n";
+
+void say(const QString& text) { std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stdout); }
+
+int fail(const QString& sentence)
+{
+    QString text = sentence;
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    std::fputs(("vorquell: " + text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    return 1;
+}
+
+QString lowerFirst(QString s)
+{
+    if (!s.isEmpty())
+        s[0] = s[0].toLower();
+    return s;
+}
+
+// One line that the terminal rewrites in place; only whole percents are written.
+backup::Progress progressLine()
+{
+    const bool terminal = ::isatty(STDOUT_FILENO);
+    return [terminal, last = -1](int remaining, int total) mutable {
+        int percent = total > 0 ? int((qint64(total - remaining) * 100) / total) : 100;
+        if (percent == last)
+            return;
+        last = percent;
+        std::printf(terminal ? "\rCopiando: %d%%" : "Copiando: %d%%\n", percent);
+        if (percent == 100) // the check that follows reads the whole copy again
+            std::printf(terminal ? "\nConferindo a cópia...\n" : "Conferindo a cópia...\n");
+        std::fflush(stdout);
+    };
+}
+
+// A database on a PostgreSQL server is backed up by the server's own tools, not by copying a file.
+db::AliasSettings alias()
+{
+    db::AliasSettings a = db::resolveAlias(QStringLiteral("Vorquell"));
+    if (a.driver != QLatin1String("sqlite"))
+        throw db::EAliasError(QStringLiteral("O alias Vorquell é um banco de dados no servidor PostgreSQL: as cópias de segurança "
+                                             "dele são feitas no servidor (pg_dump)"));
+    return a;
+}
+
+int backupNow(const QStringList& args)
+{
+    db::AliasSettings a = alias();
+    if (!QFileInfo::exists(a.path))
+        return fail(QStringLiteral("O banco de dados %1 não existe").arg(a.path));
+    backup::DatabaseKind kind = programDatabase();
+    if (!args.isEmpty()) {
+        const QString target = QFileInfo(args.first()).absoluteFilePath();
+        if (QFileInfo::exists(target))
+            return fail(QStringLiteral("%1 já existe; escolha outro nome").arg(target));
+        backup::Counts counts = backup::copyDatabase(a.path, target, kind, progressLine(), a.busyTimeoutMs);
+        say(QStringLiteral("Cópia de segurança gravada em %1 (%2).").arg(target, backup::describeCounts(counts)));
+        return 0;
+    }
+    backup::BackupFolder backups(a.path, a.backupDir);
+    backup::makeBackupFolder(backups.folder);
+    backup::FolderLock lock(backups.folder);
+    if (!lock.held())
+        return fail(QStringLiteral("Outra cópia de segurança está sendo gravada em %1 agora; tente de novo em instantes").arg(backups.folder));
+    QString target = backups.take(kind, QDateTime::currentDateTime(), progressLine());
+    say(QStringLiteral("Cópia de segurança gravada em %1.").arg(target));
+    return 0;
+}
+
+// Started by the program at start, in a process of its own: quiet when there is nothing to do,
+// and on failure leaves its sentence for the next start as well as on standard error.
+int backupAutomatically()
+{
+    db::AliasSettings a = alias();
+    backup::BackupFolder backups(a.path, a.backupDir);
+    const QDateTime now = QDateTime::currentDateTime();
+    // The desks' own work comes first; a failure to yield only leaves the copy as quick as usual.
+    [[maybe_unused]] int niceness = ::nice(10);
+    try {
+        backup::makeBackupFolder(backups.folder);
+        backup::FolderLock lock(backups.folder);
+        if (!lock.held() || !backups.due(now))
+            return 0;
+        backups.take(programDatabase(), now);
+        return 0;
+    } catch (const std::exception& e) {
+        // A fixed date format: the commands run before the program's locale is chosen.
+        QString sentence = QStringLiteral("A cópia de segurança automática de %1 não foi feita: %2")
+                               .arg(now.toString(QStringLiteral("dd/MM/yyyy HH:mm")), lowerFirst(QString::fromUtf8(e.what())));
+        if (!backups.noteFailure(sentence))
+            fail(QStringLiteral("O aviso da falha não pôde ser guardado em %1").arg(backups.failureNote()));
+        return fail(sentence);
+    }
+}
+
+int restore(const QStringList& args)
+{
+    if (args.size() != 1)
+        return fail(QStringLiteral("--restore pede o arquivo da cópia de segurança: vorquell --restore ARQUIVO"));
+    db::AliasSettings a = alias();
+    const QString file = QFileInfo(args.first()).absoluteFilePath();
+    backup::Restored r = backup::restoreDatabase(file, a.path, programDatabase(), QDateTime::currentDateTime());
+    say(QStringLiteral("Banco de dados %1 restaurado de %2 (%3).").arg(a.path, file, backup::describeCounts(r.counts)));
+    if (!r.kept.isEmpty())
+        say(QStringLiteral("O banco de dados substituído foi guardado em %1.").arg(r.kept));
+    return 0;
+}
+
+int check(const QStringList& args)
+{
+    if (args.size() > 1)
+        return fail(QStringLiteral("--check confere um arquivo só"));
+    const QString path = args.isEmpty() ? alias().path : QFileInfo(args.first()).absoluteFilePath();
+    if (!QFileInfo(path).isFile())
+        return fail(QStringLiteral("O arquivo %1 não existe").arg(path));
+    // Read-write for the same reason as the backup's source: nothing left beside the file.
+    backup::Handle db(path, SQLITE_OPEN_READWRITE, alias().busyTimeoutMs);
+    db.exec("BEGIN");
+    int version = backup::checkDatabase(db, path, programDatabase());
+    backup::Counts counts = backup::countRows(db, programDatabase().tables);
+    db.exec("COMMIT");
+    say(QStringLiteral("%1: íntegro, versão %2 do banco (%3).").arg(path).arg(version).arg(backup::describeCounts(counts)));
+    return 0;
+}
+
+}
+
+std::optional<int> runCommand(int& argc, char** argv)
+{
+    if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0)
+        return std::nullopt;
+    const QString command = QString::fromLocal8Bit(argv[1]);
+    QStringList args;
+    for (int i = 2; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    try {
+        if (command == QLatin1String("--help")) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (command == QLatin1String("--backup") && args.size() <= 1)
+            return backupNow(args);
+        if (command == QLatin1String("--backup-auto") && args.isEmpty())
+            return backupAutomatically();
+        if (command == QLatin1String("--restore"))
+            return restore(args);
+        if (command == QLatin1String("--check"))
+            return check(args);
+        if (command == QLatin1String("--copy")) {
+            QCoreApplication app(argc, argv);
+            return dbcopy::copyCommand(args);
+        }
+        fail(QStringLiteral("Opção desconhecida ou argumentos a mais: %1").arg((QStringList(command) + args).join(QLatin1Char(' '))));
+        std::fputs(usage, stderr);
+        return 2;
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+}

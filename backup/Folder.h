@@ -1,0 +1,53 @@
+#pragma once
+#include "backup/Copy.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace backup {
+
+// Where a database's dated backups live: `backupDir` when the alias names one, else a folder
+// "backups" beside the database. Each is named after the database and the local time it was
+// taken: "vorquell-2024-05-17-093015.sqlite".
+struct BackupFolder {
+    BackupFolder(const QString& database, const QString& backupDir = {});
+
+    QString database;
+    QString folder;
+
+    QString nameFor(const QDateTime& at) const;
+    QList<QDateTime> backupTimes() const; // of the files of this database in the folder
+    QDateTime newest() const;             // invalid when there is none
+    bool due(const QDateTime& now) const; // none yet, or the newest is from an earlier day
+
+    // Takes a backup named for `now` and checks it; only then removes the older ones that the
+    // rotation no longer keeps. The folder is made if missing. Throws BackupError on failure,
+    // the older backups untouched. Returns the new file.
+    QString take(const DatabaseKind& kind, const QDateTime& now, const Progress& progress = {}) const;
+
+    // A failed automatic backup leaves its sentence here, beside the database, for the next
+    // start to show once.
+    QString failureNote() const;
+    bool noteFailure(const QString& sentence) const; // false when it could not be written
+    QString takeFailure() const; // the sentence, removed; empty when there is none
+};
+
+// Held while a backup is written to a folder, so that two desks starting together do not both
+// take one. Released by the destructor.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+// Makes `folder` and what is missing above it, each readable by its owner only; a folder that
+// is already there is left as it is.
+void makeBackupFolder(const QString& folder);
+
+}

@@ -1,0 +1,280 @@
+// The program's command line as an operator types it: --help, a backup while another desk takes
+// orders, --check, a restore and its refusals, with their exit statuses; a disk that fills
+// during a backup; and the automatic backup at start, whose failure is told on standard error
+// and shown once, in the standard error box, at the next start.
+#include "app/Backups.h"
+#include "backup/Folder.h"
+#include "data/base.h"
+#include "tests/backup/Files.h"
+#include "tests/support/Modal.h"
+#include "tests/support/TempAlias.h"
+#include "tests/support/UiTestMain.h"
+#include "tests/support/Wait.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace vqtest;
+
+namespace {
+
+struct Run {
+    int status = -1; // -1: it crashed or did not end
+    QString out;
+    QString err;
+};
+
+Run vorquell(const QStringList& args)
+{
+    QProcess p;
+    p.start(VQ_PROGRAM, args);
+    Run r;
+    if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit)
+        r.status = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString describe(const Run& r) { return QString("status %1\nout: %2\nerr: %3").arg(r.status).arg(r.out, r.err); }
+
+// The alias file of `alias` with a backup_dir= line added.
+void useBackupDir(const TempAlias& alias, const QString& dir)
+{
+    QFile f(alias.aliasFile);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QString("[Vorquell]\ndriver=sqlite\npath=%1\nbackup_dir=%2\n").arg(alias.databasePath, dir).toUtf8());
+}
+
+// The file a backup command said it wrote.
+QString writtenFile(const Run& r)
+{
+    QRegularExpressionMatch m = QRegularExpression("Cópia de segurança gravada em (\\S+\\.sqlite)").match(r.out);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+}
+
+class TstCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { QCOMPARE(takeModalLeftovers(), QStringList()); }
+    void helpListsTheCommands();
+    void refusedCommandsChangeNothing_data();
+    void refusedCommandsChangeNothing();
+    void backupCheckAndRestoreWhileAnotherDeskTakesOrders();
+    void diskFillingDuringABackupLeavesAllAsItWas();
+    void automaticBackupAtStart();
+    void failedAutomaticBackupIsShownOnceAtTheNextStart();
+};
+
+void TstCommandLine::helpListsTheCommands()
+{
+    const Run r = vorquell({"--help"});
+    QCOMPARE(r.status, 0);
+    for (const char* command : {"--backup [ARQUIVO]", "--restore ARQUIVO", "--check", "--help"})
+        QVERIFY2(r.out.contains(command), qPrintable(r.out));
+    QVERIFY(r.err.isEmpty());
+}
+
+void TstCommandLine::refusedCommandsChangeNothing_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error");
+    // "@" stands for the test's folder.
+    QTest::newRow("unknown option") << QStringList{"--bakup"} << "Opção desconhecida ou argumentos a mais: --bakup";
+    QTest::newRow("backup onto a file that exists") << QStringList{"--backup", "@/vorquell.sqlite"} << "já existe; escolha outro nome";
+    QTest::newRow("backup beside another database's log") << QStringList{"--backup", "@/danificado"} << "Já existe um arquivo";
+    QTest::newRow("backup into a missing folder") << QStringList{"--backup", "@/falta/copia.sqlite"} << "Não foi possível criar";
+    QTest::newRow("backup of two files") << QStringList{"--backup", "@/a", "@/b"} << "argumentos a mais";
+    QTest::newRow("restore without a file") << QStringList{"--restore"} << "--restore pede o arquivo";
+    QTest::newRow("restore of a missing file") << QStringList{"--restore", "@/falta.sqlite"} << "não existe";
+    QTest::newRow("restore of a text file") << QStringList{"--restore", "@/aliases.ini"} << "não é um banco de dados do Vorquell";
+    QTest::newRow("check of a missing file") << QStringList{"--check", "@/falta.sqlite"} << "não existe";
+    QTest::newRow("check of a damaged file") << QStringList{"--check", "@/danificado.sqlite"} << "está danificado";
+}
+
+void TstCommandLine::refusedCommandsChangeNothing()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+    TempAlias alias;
+    fillShop(alias.databasePath);
+    const QString damaged = alias.dir.filePath("danificado.sqlite");
+    QVERIFY(QFile::copy(alias.databasePath, damaged));
+    QVERIFY(QFile::copy(alias.databasePath, alias.dir.filePath("danificado-wal"))); // any file will do
+    {
+        QFile f(damaged);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(4096); // the header of the second page, a table's root
+        f.write(QByteArray(16, '\xff'));
+    }
+    args.replaceInStrings("@", alias.dir.path());
+    const QStringList before = folderState(alias.dir.path());
+
+    const Run r = vorquell(args);
+    QVERIFY2(r.status > 0, qPrintable(describe(r)));
+    QVERIFY2(r.err.startsWith("vorquell: ") && r.err.contains(error), qPrintable(describe(r)));
+    QVERIFY2(!r.out.contains("gravada") && !r.out.contains("restaurado"), qPrintable(describe(r)));
+    QCOMPARE(folderState(alias.dir.path()), before);
+}
+
+void TstCommandLine::backupCheckAndRestoreWhileAnotherDeskTakesOrders()
+{
+    TempAlias alias;
+    {
+        TDados setup;
+        setup.BancodeDados->connection().exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão', 2)");
+    }
+    QProcess desk;
+    desk.start(VQ_CRASH_WORKER, {});
+    QVERIFY(desk.waitForStarted());
+    int committed = 0;
+    const auto readDesk = [&] {
+        desk.waitForReadyRead(100);
+        committed += int(desk.readAllStandardOutput().count("committed "));
+    };
+    while (committed < 10 && desk.state() == QProcess::Running)
+        readDesk();
+
+    const Run folder = vorquell({"--backup"});
+    QCOMPARE(folder.status, 0);
+    QVERIFY2(folder.out.contains("Copiando: 100%"), qPrintable(folder.out));
+    const QString dated = writtenFile(folder);
+    QVERIFY2(QFileInfo(dated).fileName().contains(QRegularExpression("^vorquell-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.sqlite$")),
+             qPrintable(describe(folder)));
+    QCOMPARE(QFileInfo(dated).absolutePath(), alias.dir.filePath("backups"));
+    QCOMPARE(modeOf(alias.dir.filePath("backups")), 0700);
+    QCOMPARE(modeOf(dated), 0600);
+    verifyWholeOrders(dated);
+
+    const QString copy = alias.dir.filePath("copia.sqlite");
+    const Run named = vorquell({"--backup", copy});
+    QCOMPARE(named.status, 0);
+    QCOMPARE(writtenFile(named), copy);
+    QVERIFY2(named.out.contains(" pedidos, "), qPrintable(named.out)); // the rows it holds
+    QCOMPARE(modeOf(copy), 0600);
+    verifyWholeOrders(copy);
+
+    const Run inUse = vorquell({"--restore", copy});
+    QVERIFY(inUse.status > 0);
+    QVERIFY2(inUse.err.contains("está aberto em outro programa"), qPrintable(describe(inUse)));
+    const int before = committed;
+    while (committed < before + 5 && desk.state() == QProcess::Running)
+        readDesk();
+    QVERIFY2(committed >= before + 5, "the desk stopped taking orders");
+    desk.kill();
+    desk.waitForFinished();
+
+    const Run check = vorquell({"--check"});
+    QCOMPARE(check.status, 0);
+    QVERIFY2(check.out.startsWith(alias.databasePath + ": íntegro, versão "), qPrintable(check.out));
+
+    const QStringList saved = everyRow(copy);
+    QVERIFY(everyRow(alias.databasePath) != saved);
+    const Run restore = vorquell({"--restore", copy});
+    QCOMPARE(restore.status, 0);
+    QVERIFY2(restore.out.startsWith(QString("Banco de dados %1 restaurado de %2 (").arg(alias.databasePath, copy)),
+             qPrintable(restore.out));
+    QVERIFY2(restore.out.contains("O banco de dados substituído foi guardado em " + alias.dir.filePath("vorquell-substituido-")),
+             qPrintable(restore.out));
+    QCOMPARE(everyRow(alias.databasePath), saved);
+}
+
+// The backup folder is a small disk of its own (a memory file system in a mount namespace of
+// the command's own) that the second backup fills.
+void TstCommandLine::diskFillingDuringABackupLeavesAllAsItWas()
+{
+    if (QProcess::execute("unshare", {"--user", "--map-root-user", "--mount", "true"}) != 0)
+        QSKIP("this machine lets no test mount a file system of its own (unshare --user --mount)");
+    TempAlias alias;
+    fillShop(alias.databasePath);
+    addClients(alias.databasePath, 6000);
+    const qint64 size = QFileInfo(alias.databasePath).size();
+    QVERIFY2(size > 400 * 1024, qPrintable(QString::number(size)));
+    const QString disk = alias.dir.filePath("disco");
+    QVERIFY(QDir().mkdir(disk));
+    useBackupDir(alias, disk);
+    const QByteArray database = hashOf(alias.databasePath);
+    const QStringList rows = everyRow(alias.databasePath);
+
+    // Room for one backup and a half.
+    const QString script = QString("mount -t tmpfs -o size=%1k tmpfs \"$1\" || exit 9\n"
+                                   "\"$0\" --backup >/dev/null || exit 8\n"
+                                   "sleep 1\n" // the next backup's name is a second later
+                                   "cd \"$1\"; ls -A; sha256sum vorquell-*.sqlite\n"
+                                   "echo ---\n"
+                                   "\"$0\" --backup >/dev/null; echo \"status $?\"\n"
+                                   "echo ---\n"
+                                   "ls -A; sha256sum vorquell-*.sqlite\n")
+                               .arg(size * 3 / 2 / 1024);
+    QProcess p;
+    p.start("unshare", {"--user", "--map-root-user", "--mount", "sh", "-c", script, VQ_PROGRAM, disk});
+    QVERIFY(p.waitForFinished(60000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    const QStringList parts = out.split("---\n");
+    QVERIFY2(p.exitCode() == 0 && parts.size() == 3, qPrintable(out + err));
+
+    QCOMPARE(parts[1], QString("status 1\n"));
+    QVERIFY2(err.contains("o disco está cheio"), qPrintable(err));
+    QCOMPARE(parts[2], parts[0]); // the older backup as it was, and nothing left of the new one
+    QCOMPARE(parts[0].count(QRegularExpression("^vorquell-.*\\.sqlite$", QRegularExpression::MultilineOption)), 1);
+    QCOMPARE(hashOf(alias.databasePath), database);
+    QCOMPARE(everyRow(alias.databasePath), rows);
+    QCOMPARE(valueOf(alias.databasePath, "PRAGMA integrity_check"), QString("ok"));
+}
+
+void TstCommandLine::automaticBackupAtStart()
+{
+    TempAlias alias;
+    fillShop(alias.databasePath);
+    TDados dados;
+    Dados = &dados;
+    startAutomaticBackup(VQ_PROGRAM); // a box shown would be left to the watchdog
+    Dados = nullptr;
+    const backup::BackupFolder backups(alias.databasePath);
+    // Done once the backup is in place and the process that took it has let go of the folder.
+    QVERIFY(waitUntil([&] { return !backups.backupTimes().isEmpty() && backup::FolderLock(backups.folder).held(); }, 20000));
+    QCOMPARE(everyRow(backups.nameFor(backups.newest())), everyRow(alias.databasePath));
+    QCOMPARE(QDir(backups.folder).entryList({"*.sqlite"}, QDir::Files).size(), 1);
+}
+
+void TstCommandLine::failedAutomaticBackupIsShownOnceAtTheNextStart()
+{
+    TempAlias alias;
+    fillShop(alias.databasePath);
+    QFile plain(alias.dir.filePath("arquivo"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    useBackupDir(alias, "arquivo/copias"); // under a plain file: the folder cannot be made
+
+    const Run failed = vorquell({"--backup-auto"});
+    QCOMPARE(failed.status, 1);
+    const QRegularExpressionMatch m = QRegularExpression("^vorquell: (A cópia de segurança automática de \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d não foi feita: "
+                                                         "não foi possível criar a pasta de cópias de segurança [^\n]*\\.)\n$")
+                                          .match(failed.err);
+    QVERIFY2(m.hasMatch(), qPrintable(failed.err));
+    const backup::BackupFolder backups(alias.databasePath, alias.dir.filePath("copias"));
+    QCOMPARE(modeOf(backups.failureNote()), 0600);
+
+    // The folder mended and today's backup taken by hand: the next start has only to tell.
+    useBackupDir(alias, "copias");
+    QCOMPARE(vorquell({"--backup"}).status, 0);
+    TDados dados;
+    Dados = &dados;
+    auto first = answerMessageBox(QMessageBox::Ok);
+    startAutomaticBackup(VQ_PROGRAM);
+    QVERIFY(first->seen);
+    QCOMPARE(first->icon, QMessageBox::Critical);
+    QCOMPARE(first->text, m.captured(1));
+    QVERIFY(!QFileInfo::exists(backups.failureNote()));
+
+    startAutomaticBackup(VQ_PROGRAM); // nothing more to show
+    Dados = nullptr;
+    QCOMPARE(backups.backupTimes().size(), 1);
+}
+
+VQ_UI_TEST_MAIN(TstCommandLine)
+#include "tst_command_line.moc"
