@@ -87,6 +87,7 @@ class TstCopy : public QObject {
     Q_OBJECT
 private slots:
     void everyRowThereAndBack();
+    void manyRowsGoInBatches();
     void refusals_data();
     void refusals();
 };
@@ -119,6 +120,25 @@ void TstCopy::everyRowThereAndBack()
     Dados = &dados;
     QCOMPARE(dados.nextCode(dados.tbInformativoPedido), 8);
     Dados = nullptr;
+}
+
+// Rows are stored a batch to a statement: full batches and the rest after them arrive whole
+// and in order.
+void TstCopy::manyRowsGoInBatches()
+{
+    Aliases aliases;
+    fillShop();
+    {
+        auto d = open("Origem");
+        d->connection().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                             "INSERT INTO itens (Numero, Produto, Quantidade, Valor) SELECT 3, i % 3, i, i * 0.25 FROM n");
+    }
+    const dbcopy::Figures there = dbcopy::copyDatabase("Origem", "Destino");
+    QCOMPARE(there.at("itens").rows, 603);
+    QCOMPARE(dbcopy::copyDatabase("Destino", "Volta"), there);
+    const QList<QVariantList> original = rows("Origem", "itens");
+    QCOMPARE(rows("Destino", "itens"), original);
+    QCOMPARE(rows("Volta", "itens"), original);
 }
 
 void TstCopy::refusals_data()
