@@ -64,6 +64,10 @@ public:
     // Changes each time the connection is made anew after it was lost: a transaction begun in
     // an earlier session is gone.
     virtual int session() const { return 0; }
+    // Where an engine of row locks makes a short write of its own, committed at once, while
+    // this connection's transaction is open: the rows it touches are then not held for as long
+    // as that transaction lasts. Null where one lock covers every write anyway.
+    virtual Connection* separateWriter() { return nullptr; }
 };
 
 }

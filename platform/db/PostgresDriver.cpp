@@ -143,6 +143,12 @@ public:
     QString lockRowClause() const override { return QStringLiteral(" FOR UPDATE"); }
     void lockTable(const QString& table) override { exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table)); }
     int session() const override { return m_main->session(); }
+    Connection* separateWriter() override
+    {
+        if (!m_writer)
+            m_writer = std::make_unique<PostgresConnection>(m_settings);
+        return m_writer.get();
+    }
     const QString& where() const { return m_settings.where; }
 
 private:
@@ -156,6 +162,7 @@ private:
     Settings m_settings;
     std::shared_ptr<PostgresLink> m_main;
     std::shared_ptr<PostgresLink> m_reader;
+    std::unique_ptr<PostgresConnection> m_writer;
 };
 
 // The schema's texts are written for both engines; here the row identity becomes a column of

@@ -116,6 +116,7 @@ private slots:
     void olderSchemaUpgraded();
     void foreignDatabaseRefusedUntouched();
     void sameOrderAtTwoDesks();
+    void codeDrawnInsideAnOrderHoldsNoDesk();
     void lostConnectionReconnects();
     void lostConnectionDuringAnOrder();
     void serverRestartUnderFourDesks();
@@ -276,6 +277,31 @@ void TstPostgres::sameOrderAtTwoDesks()
     bd->Commit();
     QCOMPARE(shop.one("SELECT Cliente || '/' || Valor FROM pedidos WHERE Numero = 1"), QString("77/0"));
     QCOMPARE(shop.one("SELECT Cliente || '/' || (Situacao IS NULL) FROM pedidos WHERE Numero = 2"), QString("5/true"));
+}
+
+// A client code drawn inside an open order is stored at once: another desk's draw goes on
+// while the order stays open, and the code stays used up when the order is given up.
+void TstPostgres::codeDrawnInsideAnOrderHoldsNoDesk()
+{
+    Shop shop;
+    QCOMPARE(shop.dados->nextCode(shop.dados->tbInformativoPedido), 1);
+    TDatabase* bd = shop.dados->BancodeDados;
+    bd->StartTransaction();
+    shop.order(1);
+    QCOMPARE(shop.dados->nextCode(shop.dados->tbInformativoCliente), 1);
+    QCOMPARE(shop.dados->tbInformativoCliente->AsInteger(), 1);
+
+    auto otherDesk = openPostgres(shop.server(TDados::schemaVersion(), TDados::schemaUpgrades()));
+    QElapsedTimer clock;
+    clock.start();
+    auto draw = otherDesk->prepare("UPDATE informativo SET Cliente = coalesce(Cliente, 0) + 1 RETURNING Cliente");
+    QVERIFY(draw->step());
+    QCOMPARE(draw->value(0, ColumnType::Integer).toInt(), 2);
+    draw->reset();
+    QVERIFY2(clock.elapsed() < 250, "the other desk waited for the open order");
+
+    bd->Rollback();
+    QCOMPARE(shop.dados->nextCode(shop.dados->tbInformativoCliente), 3);
 }
 
 void TstPostgres::lostConnectionReconnects()
