@@ -22,6 +22,8 @@ void startAutomaticBackup(const QString& program)
         return;
     try {
         db::AliasSettings alias = db::resolveAlias(Dados->BancodeDados->AliasName);
+        if (alias.driver != QLatin1String("sqlite"))
+            return; // a server's database is backed up by the server's own tools
         backup::BackupFolder backups(alias.path, alias.backupDir);
         // Shown before the next backup starts, which may leave a note of its own.
         const QString failure = backups.takeFailure();

@@ -7,6 +7,7 @@
 #include "backup/Restore.h"
 #include "copy/CopyCommand.h"
 #include "platform/db/Alias.h"
+#include "platform/db/Errors.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -71,7 +72,15 @@ backup::Progress progressLine()
     };
 }
 
-db::AliasSettings alias() { return db::resolveAlias(QStringLiteral("Vorquell")); }
+// A database on a PostgreSQL server is backed up by the server's own tools, not by copying a file.
+db::AliasSettings alias()
+{
+    db::AliasSettings a = db::resolveAlias(QStringLiteral("Vorquell"));
+    if (a.driver != QLatin1String("sqlite"))
+        throw db::EAliasError(QStringLiteral("O alias Vorquell é um banco de dados no servidor PostgreSQL: as cópias de segurança "
+                                             "dele são feitas no servidor (pg_dump)"));
+    return a;
+}
 
 int backupNow(const QStringList& args)
 {

@@ -78,11 +78,28 @@ bool holdsData(db::Connection& c, const Figures& figures)
     return drawn;
 }
 
+// Rows go a batch to a statement: a server answers each statement across the network, and a
+// row at a time a million orders took ten minutes.
+constexpr int batchRows = 256;
+
+std::unique_ptr<db::Statement> insertOf(db::Connection& target, const QString& table, const QStringList& names, int rows)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString one = QLatin1Char('(') + marks.join(", ") + QLatin1Char(')');
+    QStringList values;
+    for (int r = 0; r < rows; ++r)
+        values << one;
+    return target.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, names.join(", "), values.join(", ")));
+}
+
 void copyTable(db::Connection& source, db::Connection& target, const QString& table, qint64& done, qint64 total,
                const Progress& progress)
 {
-    // Rows go in their stored order, so the target's row identities keep it.
-    auto read = source.prepare(QStringLiteral("SELECT * FROM %1 ORDER BY rid").arg(table));
+    // Rows go in their stored order, so the target's row identities keep it. They are read as
+    // they come, never all at once.
+    auto read = source.prepareReader(QStringLiteral("SELECT * FROM %1 ORDER BY rid").arg(table));
     std::vector<int> columns;
     std::vector<db::ColumnType> types;
     QStringList names;
@@ -92,22 +109,32 @@ void copyTable(db::Connection& source, db::Connection& target, const QString& ta
         columns.push_back(i);
         names << read->columnName(i);
     }
-    QStringList marks;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        marks << QStringLiteral("?");
-    auto insert = target.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", ")));
+    std::unique_ptr<db::Statement> batch;
+    std::vector<QVariant> pending;
+    const auto store = [&](db::Statement& insert) {
+        for (size_t i = 0; i < pending.size(); ++i)
+            insert.bind(int(i), pending[i]);
+        insert.step();
+        insert.reset();
+        pending.clear();
+    };
     while (read->step()) {
         if (types.empty())
             for (int column : columns)
                 types.push_back(read->declaredType(column, nullptr));
         for (size_t i = 0; i < columns.size(); ++i)
-            insert->bind(int(i), read->value(columns[i], types[i]));
-        insert->step();
-        insert->reset();
+            pending.push_back(read->value(columns[i], types[i]));
+        if (pending.size() == columns.size() * batchRows) {
+            if (!batch)
+                batch = insertOf(target, table, names, batchRows);
+            store(*batch);
+        }
         if (++done % 10000 == 0 && progress)
             progress(done, total);
     }
     read->reset();
+    if (!pending.empty())
+        store(*insertOf(target, table, names, int(pending.size() / columns.size())));
 }
 
 QString difference(const Figures& source, const Figures& target)

@@ -11,18 +11,18 @@ namespace {
 constexpr qint64 largestCode = std::numeric_limits<qint32>::max();
 
 // Runs `work` in a short write transaction of its own unless the program's transaction is
-// open, in which case the work joins it.
+// open, in which case the work joins it (`joins` true) and is undone with it.
 template <class Work>
 auto inWriteTransaction(db::TDatabase& database, Work work)
 {
     db::Connection& c = database.connection();
     if (database.InTransaction()) {
         database.beforeWrite();
-        return work(c);
+        return work(c, true);
     }
     c.begin();
     try {
-        auto result = work(c);
+        auto result = work(c, false);
         c.commit();
         return result;
     } catch (...) {
@@ -32,41 +32,88 @@ auto inWriteTransaction(db::TDatabase& database, Work work)
     }
 }
 
+bool drawOn(db::Connection& c, const QString& table, const QString& counter, qint64& rid, qint64& code)
+{
+    // A code is a 32-bit integer: the last one is never followed by a wrapped one.
+    auto draw = c.prepare(QStringLiteral("UPDATE %1 SET %2 = coalesce(%2, 0) + 1 WHERE rid = (SELECT min(rid) FROM %1) "
+                                         "AND coalesce(%2, 0) < ? RETURNING rid, %2")
+                              .arg(table, counter));
+    draw->bind(0, QVariant(largestCode));
+    const bool drawn = draw->step();
+    if (drawn) {
+        rid = draw->value(0, db::ColumnType::Integer).toLongLong();
+        code = draw->value(1, db::ColumnType::Integer).toLongLong();
+    }
+    draw->reset();
+    return drawn;
+}
+
+// One draw on `c`; `joins`: inside the program's transaction, to be made again with it.
+int drawWith(db::TDatabase& database, db::Connection& c, const QString& table, const QString& counter, const QString& counterName,
+             bool joins)
+{
+    qint64 rid = 0, code = 0;
+    bool drawn = drawOn(c, table, counter, rid, code);
+    if (!drawn) {
+        // No row to draw from: the table is held while its row is made, so that two
+        // programs' first draws do not make two rows. A transaction of the draw's own
+        // starts again for it, as two holding the table's row lock of the update and
+        // waiting for the table lock would wait for each other.
+        if (!joins) {
+            c.rollback();
+            c.begin();
+        }
+        c.lockTable(table);
+        drawn = drawOn(c, table, counter, rid, code);
+    }
+    if (drawn) {
+        if (joins)
+            database.keepWrite(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rid = ? AND coalesce(%2, 0) = ?").arg(table, counter),
+                               {QVariant(code), QVariant(rid), QVariant(code - 1)}, true);
+        return int(code);
+    }
+    auto any = c.prepare(QStringLiteral("SELECT 1 FROM %1").arg(table));
+    const bool exhausted = any->step();
+    any->reset();
+    if (exhausted)
+        throw db::EDBEngineError(QStringLiteral("O contador %1 chegou ao maior código possível (%2)").arg(counterName).arg(largestCode));
+    auto first = c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (1)").arg(table, counter));
+    rid = c.insertRow(*first);
+    if (joins)
+        database.keepWrite(QStringLiteral("INSERT INTO %1 (rid, %2) VALUES (?, 1)").arg(table, counter), {QVariant(rid)}, true);
+    return 1;
+}
+
 }
 
 int drawCode(db::TDatabase& database, const QString& tableName, const QString& counterName, const std::function<void()>& readBack)
 {
     const QString table = db::sqlIdentifier(tableName), counter = db::sqlIdentifier(counterName);
-    return inWriteTransaction(database, [&](db::Connection& c) {
-        qint64 rid = 0, code = 0;
-        // A code is a 32-bit integer: the last one is never followed by a wrapped one.
-        auto draw = c.prepare(QStringLiteral("UPDATE %1 SET %2 = coalesce(%2, 0) + 1 WHERE rid = (SELECT min(rid) FROM %1) "
-                                             "AND coalesce(%2, 0) < ? RETURNING rid, %2")
-                                  .arg(table, counter));
-        draw->bind(0, QVariant(largestCode));
-        const bool drawn = draw->step();
-        if (drawn) {
-            rid = draw->value(0, db::ColumnType::Integer).toLongLong();
-            code = draw->value(1, db::ColumnType::Integer).toLongLong();
-        }
-        draw->reset();
-        if (drawn) {
-            database.keepWrite(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rid = ? AND coalesce(%2, 0) = ?").arg(table, counter),
-                               {QVariant(code), QVariant(rid), QVariant(code - 1)}, true);
-        } else {
-            auto any = c.prepare(QStringLiteral("SELECT 1 FROM %1").arg(table));
-            const bool exhausted = any->step();
-            any->reset();
-            if (exhausted)
-                throw db::EDBEngineError(QStringLiteral("O contador %1 chegou ao maior código possível (%2)").arg(counterName).arg(largestCode));
-            auto first = c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (1)").arg(table, counter));
-            rid = c.insertRow(*first);
-            code = 1;
-            database.keepWrite(QStringLiteral("INSERT INTO %1 (rid, %2) VALUES (?, 1)").arg(table, counter), {QVariant(rid)}, true);
+    // On an engine of row locks a draw inside the program's transaction is stored at once on
+    // a connection of its own: joined, it would hold the counters row for as long as the order
+    // window stays open, and every other desk's draw would wait for it. Its code is then used
+    // up like any other, and the counters row is read back once stored.
+    db::Connection* own = database.InTransaction() ? database.connection().separateWriter() : nullptr;
+    if (own) {
+        own->begin();
+        int code = 0;
+        try {
+            code = drawWith(database, *own, table, counter, counterName, false);
+            own->commit();
+        } catch (...) {
+            if (own->inTransaction())
+                own->rollback();
+            throw;
         }
         if (readBack)
             readBack();
-        return int(code);
+        return code;
+    }
+    return inWriteTransaction(database, [&](db::Connection& c, bool joins) {
+        const int code = drawWith(database, c, table, counter, counterName, joins);
+        if (readBack)
+            readBack();
+        return code;
     });
 }
 
@@ -85,7 +132,7 @@ void repairCounters(db::TDatabase& database, const QString& tableName, const QSt
         const QString col = db::sqlIdentifier(name);
         highest << QStringLiteral("%1 = (SELECT max(%1) FROM %2)").arg(col, table);
     }
-    inWriteTransaction(database, [&](db::Connection& w) {
+    inWriteTransaction(database, [&](db::Connection& w, bool) {
         w.exec(QStringLiteral("UPDATE %1 SET %2 WHERE rid = (SELECT min(rid) FROM %1)").arg(table, highest.join(", ")));
         w.exec(QStringLiteral("DELETE FROM %1 WHERE rid <> (SELECT min(rid) FROM %1)").arg(table));
         return 0;

@@ -10,9 +10,12 @@ class TDatabase;
 
 // Adds one to the counter in the engine itself and returns the new value, so that two
 // programs never draw the same code. Inside the program's open transaction the draw belongs
-// to it (and is undone with it); otherwise it is stored at once by a short transaction of its
+// to it (and is undone with it), except on an engine of row locks, where it is stored at once
+// on a connection of its own; otherwise it is stored at once by a short transaction of its
 // own. `readBack` runs while the draw still holds the write lock, so what it reads is this
-// draw's row. A failed draw leaves nothing behind. An empty table gets its one row here.
+// draw's row, except after a draw stored on the connection of its own: other desks may have
+// drawn since, and the returned code is the one drawn. A failed draw leaves nothing behind.
+// An empty table gets its one row here.
 int drawCode(db::TDatabase& database, const QString& table, const QString& counter, const std::function<void()>& readBack);
 
 // A database holding several counters rows (two programs once made their first draws at the

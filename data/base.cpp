@@ -119,6 +119,12 @@ TDados::TDados(QObject* parent, ErrorHandler onError) : QObject(parent)
     tbInformativoProduto = new db::TIntegerField(tbInformativo, "Produto");
     tbInformativoPedido = new db::TIntegerField(tbInformativo, "Pedido");
 
+    // An order, its lines, a client or a product altered at another desk holds its rows.
+    tbPedidos->RowLockedMessage = QStringLiteral("Outro terminal está com este pedido aberto; tente novamente quando ele terminar");
+    tbItens->RowLockedMessage = tbPedidos->RowLockedMessage;
+    tbClientes->RowLockedMessage = QStringLiteral("Outro terminal está com este cliente aberto; tente novamente quando ele terminar");
+    tbProdutos->RowLockedMessage = QStringLiteral("Outro terminal está com este produto aberto; tente novamente quando ele terminar");
+
     tbItens->MasterSource = dsPedidos;
     tbItens->MasterFields = QStringLiteral("Numero");
     tbItens->IndexFieldNames = QStringLiteral("Numero");

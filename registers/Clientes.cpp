@@ -72,14 +72,18 @@ void TfmClientes::FormShow()
 }
 
 // In register mode the code is stored before the transaction starts and stays used up; from an
-// order it is drawn inside the order's transaction and goes with the order if that is given up.
+// order it is drawn inside the order's transaction and goes with the order if that is given up
+// (on a PostgreSQL server it is stored at once, so that other desks' draws never wait for the
+// order, and stays used up).
 void TfmClientes::btIncluiClick()
 {
-    Dados->nextCode(Dados->tbInformativoCliente);
+    // The code drawn, not the counters row read back: inside an order on a server the draw is
+    // stored at once, and another desk may have drawn the next code before the row was read.
+    const int codigo = Dados->nextCode(Dados->tbInformativoCliente);
     if (!modoPedido())
         Dados->BancodeDados->StartTransaction();
     Dados->tbClientes->Append();
-    Dados->tbClientesCodigo->setAsInteger(Dados->tbInformativoCliente->AsInteger());
+    Dados->tbClientesCodigo->setAsInteger(codigo);
     editando(DBEdit1);
 }
 

@@ -17,6 +17,23 @@ QString xdgDir(const char* variable, const char* fallback)
 
 const QString defaultAlias = QStringLiteral("Vorquell");
 
+// A password in the alias file would sit in the clear in every desk's configuration: the
+// PostgreSQL client's own password file or service file holds it instead.
+void readServer(QSettings& ini, const QString& alias, AliasSettings& s)
+{
+    for (const QString& key : ini.childKeys())
+        if (key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0)
+            throw EAliasError(QStringLiteral("Alias %1: no password in the alias file; put it in ~/.pgpass or the service file").arg(alias));
+    s.host = ini.value("host").toString();
+    s.port = ini.value("port").toString();
+    s.database = ini.value("database").toString();
+    s.user = ini.value("user").toString();
+    s.service = ini.value("service").toString();
+    s.sslmode = ini.value("sslmode").toString();
+    if (s.service.isEmpty() && s.database.isEmpty())
+        throw EAliasError(QStringLiteral("Alias %1: driver=postgres needs database= or service=").arg(alias));
+}
+
 CreationQuestion& creationQuestion()
 {
     static CreationQuestion ask;
@@ -48,7 +65,10 @@ AliasSettings resolveAlias(const QString& alias)
             throw EAliasError(QStringLiteral("O arquivo de aliases %1, indicado em VORQUELL_ALIASES, não existe").arg(file));
         if (alias.compare(defaultAlias, Qt::CaseInsensitive) != 0)
             throw EAliasError(QStringLiteral("Unknown database alias: %1").arg(alias));
-        return {QStringLiteral("sqlite"), defaultDatabasePath()};
+        AliasSettings s;
+        s.driver = QStringLiteral("sqlite");
+        s.path = defaultDatabasePath();
+        return s;
     }
     if (!info.isReadable() || info.isDir())
         throw EAliasError(QStringLiteral("Cannot read the alias file %1").arg(file));
@@ -64,22 +84,26 @@ AliasSettings resolveAlias(const QString& alias)
     ini.beginGroup(group);
     AliasSettings s;
     s.driver = ini.value("driver", "sqlite").toString().toLower();
-    if (s.driver != QLatin1String("sqlite"))
+    if (s.driver == QLatin1String("postgres")) {
+        readServer(ini, alias, s);
+    } else if (s.driver == QLatin1String("sqlite")) {
+        s.path = ini.value("path").toString();
+        if (s.path.isEmpty())
+            throw EAliasError(QStringLiteral("Alias %1: no database path in %2").arg(alias, file));
+        if (QFileInfo(s.path).isRelative())
+            s.path = info.absoluteDir().filePath(s.path);
+        // A folder that is not there is a typing error or a share not mounted, never a place for a
+        // new database.
+        const QFileInfo folder(QFileInfo(s.path).absolutePath());
+        if (!folder.isDir())
+            throw EAliasError(QStringLiteral("O banco de dados %1 não pode ser aberto: a pasta %2 não existe").arg(s.path, folder.filePath()));
+        s.askBeforeCreating = true;
+        s.backupDir = ini.value("backup_dir").toString();
+        if (!s.backupDir.isEmpty() && QFileInfo(s.backupDir).isRelative())
+            s.backupDir = info.absoluteDir().filePath(s.backupDir);
+    } else {
         throw EAliasError(QStringLiteral("Alias %1: unknown database driver '%2'").arg(alias, s.driver));
-    s.path = ini.value("path").toString();
-    if (s.path.isEmpty())
-        throw EAliasError(QStringLiteral("Alias %1: no database path in %2").arg(alias, file));
-    if (QFileInfo(s.path).isRelative())
-        s.path = info.absoluteDir().filePath(s.path);
-    // A folder that is not there is a typing error or a share not mounted, never a place for a
-    // new database.
-    const QFileInfo folder(QFileInfo(s.path).absolutePath());
-    if (!folder.isDir())
-        throw EAliasError(QStringLiteral("O banco de dados %1 não pode ser aberto: a pasta %2 não existe").arg(s.path, folder.filePath()));
-    s.askBeforeCreating = true;
-    s.backupDir = ini.value("backup_dir").toString();
-    if (!s.backupDir.isEmpty() && QFileInfo(s.backupDir).isRelative())
-        s.backupDir = info.absoluteDir().filePath(s.backupDir);
+    }
     bool ok = true;
     s.busyTimeoutMs = ini.value("busy_timeout_ms", 5000).toInt(&ok);
     if (!ok || s.busyTimeoutMs < 0)

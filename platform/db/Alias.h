@@ -6,13 +6,15 @@ namespace db {
 
 // Where an alias's data lives, read from the alias file.
 struct AliasSettings {
-    QString driver; // "sqlite"
+    QString driver; // "sqlite" or "postgres"
     QString path;
     int busyTimeoutMs = 5000;
     // The operator is asked before a new, empty database is made at a path the alias file
     // names; the default database is made without a question.
     bool askBeforeCreating = false;
     QString backupDir{}; // where the dated backups go; empty: a folder "backups" beside the database
+    // driver=postgres: where the server is and who connects; the password is never here.
+    QString host, port, database, user, service, sslmode;
 };
 
 QString aliasFilePath();       // $VORQUELL_ALIASES, else $XDG_CONFIG_HOME/vorquell/aliases.ini

@@ -2,6 +2,7 @@
 
 #include "platform/db/Alias.h"
 #include "platform/db/Errors.h"
+#include "platform/db/PostgresDriver.h"
 #include "platform/db/SqliteDriver.h"
 
 #include <QFileInfo>
@@ -54,7 +55,11 @@ void TDatabase::setConnected(bool connected)
         AliasSettings alias = resolveAlias(AliasName);
         if (alias.askBeforeCreating && !QFileInfo::exists(alias.path) && !mayCreateDatabase(alias.path))
             throw EAliasError(QStringLiteral("O banco de dados %1 não existe e não foi criado").arg(alias.path));
-        m_conn = openSqlite({alias.path, alias.busyTimeoutMs, NewDatabaseSchema, SchemaVersion, SchemaUpgrades});
+        if (alias.driver == QLatin1String("postgres"))
+            m_conn = openPostgres({alias.host, alias.port, alias.database, alias.user, alias.service, alias.sslmode,
+                                   alias.busyTimeoutMs, NewDatabaseSchema, SchemaVersion, SchemaUpgrades});
+        else
+            m_conn = openSqlite({alias.path, alias.busyTimeoutMs, NewDatabaseSchema, SchemaVersion, SchemaUpgrades});
         m_path = alias.path;
     } catch (const EAliasError&) {
         m_refusal = std::current_exception();
@@ -94,6 +99,7 @@ void TDatabase::beforeWrite()
     }
     c.begin();
     m_engineBegun = true;
+    m_session = c.session();
 }
 
 void TDatabase::keepWrite(const QString& sql, const QVariantList& params, bool touchesOneRow)
@@ -102,10 +108,25 @@ void TDatabase::keepWrite(const QString& sql, const QVariantList& params, bool t
         m_writes.push_back({sql, params, touchesOneRow});
 }
 
+// A transaction lost with its connection may have been stored or not, should the loss have
+// struck at the commit: nothing is made again, and the operator can only give the work up.
 void TDatabase::resume()
 {
-    if (m_inTransaction && m_engineBegun && m_conn && !m_conn->inTransaction())
-        redo();
+    if (!m_inTransaction || !m_engineBegun || !m_conn || m_conn->inTransaction())
+        return;
+    if (m_conn->session() != m_session)
+        throw EConnectionLost(QStringLiteral("A conexão com o servidor do banco de dados caiu durante este trabalho, que não pode mais "
+                                             "ser confirmado: desista dele e confira na lista o que foi gravado"));
+    redo();
+}
+
+void TDatabase::dropIfUntouched()
+{
+    if (m_inTransaction && m_writes.empty()) {
+        if (m_conn && m_conn->inTransaction())
+            m_conn->rollback();
+        endTransaction();
+    }
 }
 
 // Each write is made again as it was made; one that no longer finds its row (another program

@@ -45,6 +45,8 @@ public:
     void beforeWrite();
     void keepWrite(const QString& sql, const QVariantList& params, bool touchesOneRow);
     void resume();
+    // A row lock waited for in vain: a transaction that had written nothing yet ends with it.
+    void dropIfUntouched();
 
     Connection& connection(); // connects on first use
     QString databasePath() const { return m_path; }
@@ -65,6 +67,7 @@ private:
     std::exception_ptr m_refusal;
     bool m_inTransaction = false;
     bool m_engineBegun = false; // the engine's transaction holds the program's writes
+    int m_session = 0;          // the connection's session the engine's transaction began in
     std::vector<Write> m_writes;
     int m_connectionNumber = 0;
     QString m_path;

@@ -56,6 +56,27 @@ public:
     // A condition, with one '?' for the prefix, that holds when `column` begins with the prefix
     // ignoring case, accented letters included.
     virtual QString startsWithIgnoringCase(const QString& column) const = 0;
+
+    // The schema's version as the database keeps it (0: none), read and written inside the
+    // transaction of an upgrade.
+    virtual int storedSchemaVersion() = 0;
+    virtual void storeSchemaVersion(int version) = 0;
+
+    // What a SELECT of one row ends with to hold that row against other programs until the
+    // transaction ends; empty where the engine locks the whole database at the first write.
+    virtual QString lockRowClause() const { return {}; }
+    // Holds the table against other programs' writes until the transaction ends; nothing to do
+    // where the first write locks the whole database.
+    virtual void lockTable(const QString& table) { (void)table; }
+    // A read of one row beside the readers, in their snapshot.
+    virtual std::unique_ptr<Statement> prepareReaderLookup(const QString& sql) { return prepareReader(sql); }
+    // Changes each time the connection is made anew after it was lost: a transaction begun in
+    // an earlier session is gone.
+    virtual int session() const { return 0; }
+    // Where an engine of row locks makes a short write of its own, committed at once, while
+    // this connection's transaction is open: the rows it touches are then not held for as long
+    // as that transaction lasts. Null where one lock covers every write anyway.
+    virtual Connection* separateWriter() { return nullptr; }
 };
 
 }

@@ -25,6 +25,18 @@ inline QString lockedText(const QString& engineText)
     return QStringLiteral("Outro terminal está usando o banco de dados; tente novamente em instantes: %1").arg(engineText);
 }
 
+// Another program holds the row: the operation waited for it as long as the alias allows.
+class ERowLocked : public EDBEngineError {
+public:
+    using EDBEngineError::EDBEngineError;
+};
+
+// The connection to the database server broke; the next operation connects again.
+class EConnectionLost : public EDBEngineError {
+public:
+    using EDBEngineError::EDBEngineError;
+};
+
 // The alias names no database this program may open (a missing alias file or folder, a file
 // that is not this program's database, a new file the operator did not want): trying again in
 // the same run cannot help.

@@ -185,7 +185,7 @@ bool TQuery::fetchOne()
         return false;
     if (!m_stmt) {
         // The same text read on after the rows already kept.
-        Statement& rest = prepared(m_rest, QStringLiteral("SELECT * FROM (%1) LIMIT -1 OFFSET ?").arg(m_engineSql));
+        Statement& rest = prepared(m_rest, QStringLiteral("SELECT * FROM (%1) AS rest LIMIT 9223372036854775807 OFFSET ?").arg(m_engineSql));
         rest.bind(int(m_paramOrder.size()), QVariant(qint64(m_store.size())));
         m_stmt = &rest;
     }

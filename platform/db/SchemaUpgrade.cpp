@@ -3,18 +3,6 @@
 #include "platform/db/Driver.h"
 
 namespace db {
-namespace {
-
-int storedVersion(Connection& connection)
-{
-    auto v = connection.prepare(QStringLiteral("PRAGMA user_version"));
-    v->step();
-    const int version = v->value(0, ColumnType::Integer).toInt();
-    v->reset();
-    return version;
-}
-
-}
 
 void upgradeSchema(Connection& connection, int current, int target, const std::vector<SchemaStep>& steps)
 {
@@ -22,13 +10,13 @@ void upgradeSchema(Connection& connection, int current, int target, const std::v
         return;
     connection.begin();
     try {
-        const int version = storedVersion(connection);
+        const int version = connection.storedSchemaVersion();
         for (const SchemaStep& step : steps)
             if (step.version > version && step.version <= target)
                 for (const QString& statement : step.statements)
                     connection.exec(statement);
         if (version < target)
-            connection.exec(QStringLiteral("PRAGMA user_version=%1").arg(target));
+            connection.storeSchemaVersion(target);
         connection.commit();
     } catch (...) {
         connection.rollback();

@@ -368,6 +368,15 @@ public:
     {
         return QStringLiteral("vq_starts_with(%1, ?)").arg(column);
     }
+    int storedSchemaVersion() override
+    {
+        auto v = prepare(QStringLiteral("PRAGMA user_version"));
+        v->step();
+        const int version = v->value(0, ColumnType::Integer).toInt();
+        v->reset();
+        return version;
+    }
+    void storeSchemaVersion(int version) override { exec(QStringLiteral("PRAGMA user_version=%1").arg(version)); }
 
 private:
     sqlite3* m_h = nullptr;

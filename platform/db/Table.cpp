@@ -484,7 +484,7 @@ void TTable::writeUpdate(Row& row)
         const QString col = sqlIdentifier(Fields()[size_t(f)]->FieldName());
         sets << col + QStringLiteral(" = ?");
         params << row.values[size_t(f)];
-        same << col + QStringLiteral(" IS ?");
+        same << col + QStringLiteral(" IS NOT DISTINCT FROM ?");
         was << m_edited.values[size_t(f)];
     }
     params << QVariant(row.rid);
@@ -494,7 +494,7 @@ void TTable::writeUpdate(Row& row)
     Statement& s = statement(sql);
     for (int i = 0; i < params.size(); ++i)
         s.bind(i, params[i]);
-    s.step();
+    lockedStep(s);
     s.reset();
     if (conn().changes() == 0)
         throw EDBEngineError(rowExists(row.rid) ? changedElsewhere() : QStringLiteral("Record/Key deleted."));
@@ -512,7 +512,7 @@ void TTable::writeDelete()
     database()->beforeWrite();
     Statement& s = statement(sql.arg(m_table));
     s.bind(0, QVariant(gone.rid));
-    s.step();
+    lockedStep(s);
     s.reset();
     // Removed by another program already: nothing was deleted here, and no other row is.
     if (conn().changes() == 0)
@@ -554,16 +554,41 @@ QString TTable::changedElsewhere()
     return QStringLiteral("Outro terminal alterou este registro depois que ele foi lido; desista e tente de novo");
 }
 
+// Another program holding the row is told in the words the table was given for its rows. A
+// transaction that had done nothing yet is given up with the wait, so the command that began
+// it can simply be tried again.
+bool TTable::lockedStep(Statement& s)
+{
+    try {
+        return s.step();
+    } catch (const ERowLocked& e) {
+        s.reset();
+        database()->dropIfUntouched();
+        if (RowLockedMessage.isEmpty())
+            throw;
+        throw ERowLocked(RowLockedMessage);
+    }
+}
+
 bool TTable::keepsFailedRow() const { return database()->InTransaction(); }
 
+// Inside the program's transaction, on an engine of row locks, the row is held from here until
+// the transaction ends, as a record being edited is: another desk editing it waits.
 bool TTable::rereadCurrent(Row& out)
 {
     Row& cur = m_win[size_t(m_cur)];
-    Statement& s = statement(m_select + QStringLiteral(" WHERE rid = ?"));
+    const QString lock = database()->InTransaction() ? conn().lockRowClause() : QString();
+    const QString sql = m_select + QStringLiteral(" WHERE rid = ?") + lock;
+    if (!lock.isEmpty())
+        database()->beforeWrite();
+    Statement& s = statement(sql);
     s.bind(0, QVariant(cur.rid));
     bool found = false;
     try {
-        if (s.step()) {
+        const bool read = lockedStep(s);
+        if (!lock.isEmpty())
+            database()->keepWrite(sql, {QVariant(cur.rid)}, false);
+        if (read) {
             found = true;
             for (size_t c = 0; c < m_storedFields.size(); ++c) {
                 TField* f = Fields()[size_t(m_storedFields[c])];

@@ -25,6 +25,7 @@ public:
     QString IndexName() const { return m_indexName; }
     void setIndexName(const QString& name); // "" is the primary index; the row stays current
     QString IndexFieldNames;
+    QString RowLockedMessage; // what the operator is told when another program holds a row
 
     TDataSource* MasterSource = nullptr; // set before opening
     QString MasterFields;
@@ -95,6 +96,7 @@ private:
     QString orderBy(bool descending) const;
     void masterChanged(bool force);
     bool rowExists(qint64 rid);
+    bool lockedStep(Statement& s);
     static QString changedElsewhere();
     QVariantList masterValues() const;
 

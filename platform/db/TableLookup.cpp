@@ -48,7 +48,7 @@ private:
         const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1")
                                              .arg(cols.join(", "), m_table->m_table, sqlIdentifier(m_key->FieldName()),
                                                   m_table->orderBy(false));
-        m_stmt = m_forSnapshot ? m_table->conn().prepareReader(sql) : m_table->conn().prepare(sql);
+        m_stmt = m_forSnapshot ? m_table->conn().prepareReaderLookup(sql) : m_table->conn().prepare(sql);
         m_generation = m_table->m_orderGeneration;
     }
 

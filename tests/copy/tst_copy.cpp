@@ -3,6 +3,7 @@
 #include "data/base.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
+#include "tests/support/TempAlias.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,16 +15,24 @@ namespace {
 const QStringList tables{"clientes", "produtos", "pedidos", "itens", "informativo"};
 
 // An alias file naming a database of each role in one temporary folder; "Vorquell" is the
-// source, as the program sees it.
+// source, as the program sees it. On PostgreSQL the target is a database on the test server:
+// a one-desk shop moving to several desks, and back.
 struct Aliases {
     QTemporaryDir dir;
+    std::unique_ptr<vqtest::ServerDatabase> server;
     Aliases()
     {
         QFile f(dir.filePath("aliases.ini"));
         f.open(QIODevice::WriteOnly);
         for (const char* name : {"Vorquell", "Origem"})
             f.write(QString("[%1]\npath=origem.sqlite\n").arg(name).toUtf8());
-        f.write("[Destino]\npath=destino.sqlite\n[Volta]\npath=volta.sqlite\n");
+        if (vqtest::onPostgres()) {
+            server = std::make_unique<vqtest::ServerDatabase>();
+            f.write(server->aliasSection("Destino").toUtf8());
+        } else {
+            f.write("[Destino]\npath=destino.sqlite\n");
+        }
+        f.write("[Volta]\npath=volta.sqlite\n");
         f.close();
         qputenv("VORQUELL_ALIASES", QFile::encodeName(dir.filePath("aliases.ini")));
     }
@@ -78,6 +87,7 @@ class TstCopy : public QObject {
     Q_OBJECT
 private slots:
     void everyRowThereAndBack();
+    void manyRowsGoInBatches();
     void refusals_data();
     void refusals();
 };
@@ -110,6 +120,25 @@ void TstCopy::everyRowThereAndBack()
     Dados = &dados;
     QCOMPARE(dados.nextCode(dados.tbInformativoPedido), 8);
     Dados = nullptr;
+}
+
+// Rows are stored a batch to a statement: full batches and the rest after them arrive whole
+// and in order.
+void TstCopy::manyRowsGoInBatches()
+{
+    Aliases aliases;
+    fillShop();
+    {
+        auto d = open("Origem");
+        d->connection().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                             "INSERT INTO itens (Numero, Produto, Quantidade, Valor) SELECT 3, i % 3, i, i * 0.25 FROM n");
+    }
+    const dbcopy::Figures there = dbcopy::copyDatabase("Origem", "Destino");
+    QCOMPARE(there.at("itens").rows, 603);
+    QCOMPARE(dbcopy::copyDatabase("Destino", "Volta"), there);
+    const QList<QVariantList> original = rows("Origem", "itens");
+    QCOMPARE(rows("Destino", "itens"), original);
+    QCOMPARE(rows("Volta", "itens"), original);
 }
 
 void TstCopy::refusals_data()

@@ -4,6 +4,8 @@
 // order with three lines, pauses at random and sometimes gives the order up. Tells each step:
 //   pedido N | produto N | committed N C | gaveup N C | error TEXT   (C: client code or 0)
 // Arguments: orders to take, random seed.
+// Or: hold NUMERO MS: alters order NUMERO as the order window does (its client becomes 77),
+// tells "holding", keeps it open MS milliseconds, confirms and tells "committed NUMERO 77".
 #include "data/base.h"
 
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <QThread>
 #include <QTime>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -28,9 +31,33 @@ void pause(QRandomGenerator& random, int upToMs)
 
 }
 
+int hold(int numero, int ms)
+{
+    TDados dados;
+    Dados = &dados;
+    try {
+        dados.BancodeDados->StartTransaction();
+        if (!dados.tbPedidos->FindKey({numero}))
+            throw std::runtime_error("no such order");
+        dados.tbPedidos->Edit();
+        dados.tbPedidosCliente->setAsInteger(77);
+        dados.tbPedidos->Post();
+        tell("holding");
+        QThread::msleep(ms);
+        dados.BancodeDados->Commit();
+        tell(QString("committed %1 77").arg(numero));
+    } catch (const std::exception& e) {
+        tell(QString("error %1").arg(QString::fromUtf8(e.what())));
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "hold")
+        return hold(atoi(argv[2]), atoi(argv[3]));
     const int orders = argc > 1 ? atoi(argv[1]) : 100;
     QRandomGenerator random(argc > 2 ? quint32(atoi(argv[2])) : 1);
     TDados dados;
@@ -85,12 +112,18 @@ int main(int argc, char** argv)
             }
         } catch (const std::exception& e) {
             tell(QString("error %1").arg(QString::fromUtf8(e.what())));
-            if (bd->InTransaction())
-                bd->Rollback();
-            dados.tbPedidos->Cancel();
-            dados.tbItens->Cancel();
-            dados.tbClientes->Cancel();
-            dados.tbProdutos->Cancel();
+            // Giving up may fail as well while the server is away: the desk tries again later.
+            try {
+                if (bd->InTransaction())
+                    bd->Rollback();
+                dados.tbPedidos->Cancel();
+                dados.tbItens->Cancel();
+                dados.tbClientes->Cancel();
+                dados.tbProdutos->Cancel();
+            } catch (const std::exception& again) {
+                tell(QString("error %1").arg(QString::fromUtf8(again.what())));
+                QThread::msleep(100);
+            }
         }
         pause(random, 8);
     }

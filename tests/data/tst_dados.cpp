@@ -83,8 +83,8 @@ void TstDados::situationText_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
     QTest::newRow("null") << "NULL" << "em ABERTO";
-    QTest::newRow("false") << "0" << "em ABERTO";
-    QTest::newRow("true") << "1" << "LIBERADO";
+    QTest::newRow("false") << "FALSE" << "em ABERTO";
+    QTest::newRow("true") << "TRUE" << "LIBERADO";
 }
 
 void TstDados::situationText()
@@ -179,8 +179,8 @@ void TstDados::firstLineReadAtStartShowsItsProduct()
 void TstDados::listTextsRunAsWritten()
 {
     Module m;
-    m.exec("INSERT INTO pedidos (Numero, Data, Situacao) VALUES (1, '2024-05-17', NULL), (2, '2024-05-17', 1), "
-           "(3, '2024-05-18', 0)");
+    m.exec("INSERT INTO pedidos (Numero, Data, Situacao) VALUES (1, '2024-05-17', NULL), (2, '2024-05-17', TRUE), "
+           "(3, '2024-05-18', FALSE)");
     TQuery q(nullptr, "QueryPedidos");
     q.DatabaseName = "BDVorquell";
     auto count = [&] {
@@ -216,9 +216,10 @@ void TstDados::fileWithoutATableIsRefused()
     }
     QStringList errors;
     TDados d(nullptr, [&](const std::exception& e) { errors << e.what(); });
-    // One error for the whole file, naming it; no table is opened on a file that is not ours.
-    QCOMPARE(errors, QStringList({QString::fromUtf8("O arquivo %1 não é um banco de dados deste programa: faltam as tabelas pedidos")
-                                      .arg(alias.databasePath)}));
+    // One error for the whole database, naming it; no table is opened on one that is not ours.
+    const QString where = vqtest::onPostgres() ? QString("O banco de dados 127.0.0.1:%1/%2").arg(alias.port, alias.database)
+                                               : QString("O arquivo %1").arg(alias.databasePath);
+    QCOMPARE(errors, QStringList({where + QString::fromUtf8(" não é um banco de dados deste programa: faltam as tabelas pedidos")}));
     for (TTable* t : {d.tbClientes, d.tbPedidos, d.tbItens, d.tbProdutos, d.tbInformativo})
         QVERIFY(!t->Active());
     try {

@@ -20,6 +20,7 @@ struct Told {
     QList<int> pedidos, produtos;
     QSet<int> committed, gaveUp;
     QList<int> clients; // of committed orders
+    QList<int> clientsGivenUp; // drawn in orders given up
     QStringList errors;
     void read(const QByteArray& output)
     {
@@ -33,8 +34,11 @@ struct Told {
                 committed << w[1].toInt();
                 if (w[2].toInt())
                     clients << w[2].toInt();
-            } else if (w[0] == "gaveup")
+            } else if (w[0] == "gaveup") {
                 gaveUp << w[1].toInt();
+                if (w.size() == 3 && w[2].toInt())
+                    clientsGivenUp << w[2].toInt();
+            }
             else if (w[0] == "error")
                 errors << QString::fromUtf8(line);
         }
@@ -67,7 +71,8 @@ struct Check {
     // Whole: an order has its three lines and their total; no line without its order.
     void storedOrdersWhole()
     {
-        QCOMPARE(one("PRAGMA integrity_check"), QString("ok"));
+        if (!vqtest::onPostgres())
+            QCOMPARE(one("PRAGMA integrity_check"), QString("ok"));
         QCOMPARE(one("SELECT COUNT(*) FROM pedidos p WHERE (SELECT COUNT(*) FROM itens i WHERE i.Numero = p.Numero) <> 3 "
                      "OR p.Valor IS NULL OR p.Valor <> 12"),
                  QString("0"));
@@ -102,6 +107,9 @@ void TstDesks::desksAtOnce_data()
     QTest::addColumn<int>("orders"); // each
     QTest::newRow("two desks") << 2 << 250;
     QTest::newRow("four desks") << 4 << 125;
+    // Several desks taking orders at once is what the server is for: a long run of four.
+    if (vqtest::onPostgres())
+        QTest::newRow("four desks, over 2,000 draws") << 4 << 450;
 }
 
 void TstDesks::desksAtOnce()
@@ -135,7 +143,10 @@ void TstDesks::desksAtOnce()
     QCOMPARE(told.pedidos.size(), programs * orders);
     QCOMPARE(distinct(told.pedidos), told.pedidos.size());
     QCOMPARE(distinct(told.produtos), told.produtos.size());
-    QCOMPARE(distinct(told.clients), told.clients.size()); // a code drawn in a given-up order is drawn again
+    // A client code drawn in a given-up order is drawn again on SQLite; on a server it was
+    // stored at once, so that no desk waited for the order, and stays used up.
+    const QList<int> clientsDrawn = vqtest::onPostgres() ? told.clients + told.clientsGivenUp : told.clients;
+    QCOMPARE(distinct(clientsDrawn), clientsDrawn.size());
     QVERIFY(!told.gaveUp.isEmpty());
 
     Check check;
@@ -144,7 +155,7 @@ void TstDesks::desksAtOnce()
     QCOMPARE(check.codes("SELECT Codigo FROM clientes"), QSet<int>(told.clients.begin(), told.clients.end()));
     QCOMPARE(check.one("SELECT coalesce(Pedido, 0) FROM informativo").toInt(), highest(told.pedidos));
     QCOMPARE(check.one("SELECT coalesce(Produto, 0) FROM informativo").toInt(), highest(told.produtos));
-    QCOMPARE(check.one("SELECT coalesce(Cliente, 0) FROM informativo").toInt(), highest(told.clients));
+    QCOMPARE(check.one("SELECT coalesce(Cliente, 0) FROM informativo").toInt(), highest(clientsDrawn));
 }
 
 // Killed at any moment, two desks at once lose nothing committed and hand out nothing twice.

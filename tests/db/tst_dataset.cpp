@@ -419,8 +419,12 @@ void TstDataSet::errorTexts_data()
     QTest::newRow("assign in browse") << "assign" << "tbMestre: Dataset not in edit or insert mode";
     QTest::newRow("closed dataset") << "closed" << "tbDetalhe: Cannot perform this operation on a closed dataset";
     QTest::newRow("isolation") << "isolation" << "BancoTeste: The transaction isolation level must be dirty read for local databases";
-    QTest::newRow("key present") << "duplicate" << "UNIQUE constraint failed: mestre.Numero";
-    QTest::newRow("missing table") << "missing" << "no such table: nada";
+    // The engine's own texts.
+    const bool pg = vqtest::onPostgres();
+    QTest::newRow("key present") << "duplicate"
+                                 << (pg ? "duplicate key value violates unique constraint \"pk_mestre\""
+                                        : "UNIQUE constraint failed: mestre.Numero");
+    QTest::newRow("missing table") << "missing" << (pg ? "relation \"nada\" does not exist" : "no such table: nada");
     QTest::newRow("invalid integer") << "integer" << "'12a' is not a valid integer value for field 'Numero'";
     QTest::newRow("unknown alias") << "alias" << "Unknown database alias: Outro";
 }

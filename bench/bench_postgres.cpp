@@ -1,0 +1,431 @@
+// The shop database on a PostgreSQL server, through the database layer against raw libpq doing
+// the same reads and writes in the same run: the sample databases copied in and back with
+// "--copy", the list's first screen, a 5-line order, the telephone search, and four desks
+// taking orders at once against one desk alone.
+// usage: vq_bench_postgres <database of 1,000,000 orders> <database of 1,000 orders> <shop database>
+//        (the test server's folder in VQ_PG_CLUSTER, its port in that folder's file "port")
+//    or: vq_bench_postgres --desk <port> <database> <orders>   (one desk of the desks figure)
+#include "bench/Args.h"
+#include "bench/Measure.h"
+#include "copy/CopyDatabase.h"
+#include "data/base.h"
+#include "platform/db/Query.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTime>
+#include <charconv>
+#include <libpq-fe.h>
+#include <memory>
+
+namespace {
+
+QString port;
+
+// Raw libpq as a program of its own would use it: one connection, prepared statements, text
+// results read by their type.
+struct Raw {
+    PGconn* c;
+    int names = 0;
+    explicit Raw(const QString& database)
+    {
+        const QByteArray info = "host=127.0.0.1 user=postgres port=" + port.toLatin1() + " dbname=" + database.toLatin1();
+        c = PQconnectdb(info.constData());
+        if (PQstatus(c) != CONNECTION_OK) {
+            std::fprintf(stderr, "raw: %s", PQerrorMessage(c));
+            std::exit(1);
+        }
+    }
+    ~Raw() { PQfinish(c); }
+    PGresult* ok(PGresult* r) const
+    {
+        if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) {
+            std::fprintf(stderr, "raw: %s", PQerrorMessage(c));
+            std::exit(1);
+        }
+        return r;
+    }
+    void exec(const char* sql) const { PQclear(ok(PQexec(c, sql))); }
+    QByteArray prepare(const char* sql)
+    {
+        const QByteArray name = "r" + QByteArray::number(++names);
+        PQclear(ok(PQprepare(c, name.constData(), sql, 0, nullptr)));
+        return name;
+    }
+    PGresult* run(const QByteArray& name, std::initializer_list<QByteArray> params) const
+    {
+        std::vector<const char*> values;
+        for (const QByteArray& p : params)
+            values.push_back(p.isNull() ? nullptr : p.constData());
+        return ok(PQexecPrepared(c, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0));
+    }
+};
+
+qint64 number(const PGresult* r, int row, int column)
+{
+    qint64 v = 0;
+    const char* p = PQgetvalue(r, row, column);
+    std::from_chars(p, p + PQgetlength(r, row, column), v);
+    return v;
+}
+
+// Every column of a row as the layer reads it: numbers parsed, texts made strings.
+qint64 readRow(const PGresult* r, int row)
+{
+    qint64 sum = 0;
+    for (int c = 0; c < PQnfields(r); ++c) {
+        if (PQgetisnull(r, row, c))
+            continue;
+        const Oid type = PQftype(r, c);
+        if (type == 23 || type == 20)
+            sum += number(r, row, c);
+        else if (type == 701)
+            sum += qint64(QByteArray(PQgetvalue(r, row, c)).toDouble());
+        else
+            sum += QString::fromUtf8(PQgetvalue(r, row, c), PQgetlength(r, row, c)).size();
+    }
+    return sum;
+}
+
+void useServerDatabase(const QTemporaryDir& dir, const QString& alias, const QString& database, bool append = false)
+{
+    QFile f(dir.filePath("aliases.ini"));
+    f.open(QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate));
+    f.write(QString("[%1]\ndriver=postgres\nhost=127.0.0.1\nport=%2\ndatabase=%3\nuser=postgres\nbusy_timeout_ms=10000\n")
+                .arg(alias, port, database)
+                .toUtf8());
+    f.close();
+    qputenv("VORQUELL_ALIASES", QFile::encodeName(dir.filePath("aliases.ini")));
+}
+
+void addFileAlias(const QTemporaryDir& dir, const QString& alias, const QString& path)
+{
+    QFile f(dir.filePath("aliases.ini"));
+    f.open(QIODevice::WriteOnly | QIODevice::Append);
+    f.write(QString("[%1]\ndriver=sqlite\npath=%2\n").arg(alias, path).toUtf8());
+}
+
+// The sample databases copied onto the server, and the large one back to a new file.
+void copyIn(const bench::Databases& dbs)
+{
+    Raw admin("postgres");
+    admin.exec("DROP DATABASE IF EXISTS big");
+    admin.exec("DROP DATABASE IF EXISTS small");
+    admin.exec("CREATE DATABASE big");
+    admin.exec("CREATE DATABASE small");
+    QTemporaryDir dir;
+    useServerDatabase(dir, "Grande", "big");
+    useServerDatabase(dir, "Pequeno", "small", true);
+    addFileAlias(dir, "OrigemGrande", dbs.big);
+    addFileAlias(dir, "OrigemPequena", dbs.small);
+    addFileAlias(dir, "Volta", dir.filePath("volta.sqlite"));
+    const auto copy = [](const char* from, const char* to) {
+        QElapsedTimer t;
+        t.start();
+        const dbcopy::Figures f = dbcopy::copyDatabase(from, to);
+        qint64 rows = 0;
+        for (const auto& [table, figures] : f)
+            rows += figures.rows;
+        std::printf("vorquell --copy %s %s: %lld rows, counts and money sums checked, %.1f s\n", from, to, rows,
+                    t.elapsed() / 1000.0);
+        std::fflush(stdout);
+    };
+    copy("OrigemPequena", "Pequeno");
+    copy("OrigemGrande", "Grande");
+    QFile(dir.filePath("volta.sqlite")).remove();
+    copy("Grande", "Volta");
+    admin.exec("VACUUM ANALYZE");
+    Raw big("big");
+    big.exec("VACUUM ANALYZE");
+}
+
+// The main window's list: its fields, the client's name and the state text.
+db::TQuery* listQuery(TDados& dados)
+{
+    auto* q = new db::TQuery(&dados, "QueryPedidos");
+    q->DatabaseName = "BDVorquell";
+    new db::TIntegerField(q, "Numero");
+    new db::TDateField(q, "Data");
+    new db::TTimeField(q, "Hora");
+    new db::TIntegerField(q, "Cliente");
+    new db::TCurrencyField(q, "Valor");
+    auto* situacao = new db::TBooleanField(q, "Situacao");
+    auto* nome = new db::TStringField(q, "Nome", 20);
+    nome->FieldKind = db::TFieldKind::fkLookup;
+    nome->LookupDataSet = dados.tbClientes;
+    nome->LookupKeyFields = "Codigo";
+    nome->KeyFields = "Cliente";
+    nome->LookupResultField = "Nome";
+    auto* x = new db::TStringField(q, "XSituacao", 50);
+    x->FieldKind = db::TFieldKind::fkCalculated;
+    q->OnCalcFields = [situacao, x](db::TDataSet&) {
+        x->setAsString(situacao->AsBoolean() ? QStringLiteral("LIBERADO") : QStringLiteral("em ABERTO"));
+    };
+    q->SQL.setText("Select * From Pedidos");
+    return q;
+}
+
+qint64 readList(db::TQuery* q, int limit)
+{
+    q->Close();
+    q->Open();
+    qint64 sum = 0;
+    db::TField* nome = q->FieldByName("Nome");
+    db::TField* x = q->FieldByName("XSituacao");
+    for (int n = 0; n < limit && !q->Eof(); ++n) {
+        sum += nome->AsString().size() + x->AsString().size() + q->Fields()[0]->AsInteger();
+        q->Next();
+    }
+    return sum;
+}
+
+// The raw reading of the same screen: a cursor in a read-only snapshot, its first rows, each
+// row's client name looked up.
+struct RawList {
+    Raw raw;
+    QByteArray name;
+    explicit RawList(const QString& database) : raw(database)
+    {
+        name = raw.prepare("SELECT nome FROM clientes WHERE codigo = $1 ORDER BY codigo NULLS FIRST, rid LIMIT 1");
+    }
+    qint64 read(int limit)
+    {
+        raw.exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        raw.exec("DECLARE c NO SCROLL CURSOR FOR Select * From Pedidos");
+        const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(limit) + " FROM c";
+        PGresult* r = raw.ok(PQexec(raw.c, fetch.constData()));
+        qint64 sum = 0;
+        for (int row = 0; row < PQntuples(r); ++row) {
+            sum += readRow(r, row);
+            PGresult* n = raw.run(name, {QByteArray(PQgetvalue(r, row, 4))});
+            if (PQntuples(n))
+                sum += QString::fromUtf8(PQgetvalue(n, 0, 0)).left(20).size();
+            PQclear(n);
+            sum += *PQgetvalue(r, row, 6) == 't' ? 8 : 9;
+        }
+        PQclear(r);
+        raw.exec("CLOSE c; COMMIT");
+        return sum;
+    }
+};
+
+void benchList()
+{
+    QTemporaryDir dir;
+    bench::Timing first30[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        const QString database = pass == 0 ? "big" : "small";
+        useServerDatabase(dir, "Vorquell", database);
+        TDados dados;
+        db::TQuery* q = listQuery(dados);
+        RawList raw(database);
+        auto [layer, rawTime] = bench::measurePair(41, [&] { readList(q, 30); }, [&] { raw.read(30); });
+        first30[pass] = layer;
+        bench::report(pass == 0 ? "PostgreSQL: open the list, first 30 rows, 1,000,000 orders"
+                                : "PostgreSQL: open the list, first 30 rows, 1,000 orders",
+                      layer, rawTime, 2.0, {0.1, 20});
+    }
+    bench::report("PostgreSQL: open the list, first 30 rows, 1,000,000 against 1,000 orders (layer against layer)",
+                  first30[0], first30[1], 1.5, {0.1, 20});
+}
+
+constexpr int lines = 5;
+
+// The steps of "Novo Pedido" and of the order window, in their order.
+void layerOrder(TDados& d, int client)
+{
+    const int numero = d.nextCode(d.tbInformativoPedido);
+    d.BancodeDados->StartTransaction();
+    d.tbPedidos->Append();
+    d.tbPedidosNumero->setAsInteger(numero);
+    d.tbPedidosData->setAsDate(QDate::currentDate());
+    d.tbPedidosHora->setAsTime(QTime::currentTime());
+    d.tbPedidosCliente->setAsInteger(client);
+    d.tbPedidos->Post();
+    for (int l = 1; l <= lines; ++l) {
+        d.tbItens->Append();
+        d.tbItensProduto->setAsInteger(l);
+        d.tbItensQuantidade->setAsInteger(l);
+        d.tbItens->Post();
+    }
+    d.BancodeDados->Commit();
+}
+
+// The same work on raw libpq: the counter drawn and read back, the order stored, each line
+// stored with its product's price, the order's lines summed with their current prices and the
+// order row locked, re-read and stored with its total.
+struct RawOrder {
+    Raw raw;
+    QByteArray draw, counters, client, product, order, lock, line, linesOf, total;
+    explicit RawOrder(const QString& database) : raw(database)
+    {
+        draw = raw.prepare("UPDATE informativo SET pedido = coalesce(pedido, 0) + 1 WHERE rid = (SELECT min(rid) FROM informativo) "
+                           "RETURNING rid, pedido");
+        counters = raw.prepare("SELECT rid, cliente, produto, pedido FROM informativo ORDER BY rid LIMIT 128");
+        client = raw.prepare("SELECT nome, endereco, telefone FROM clientes WHERE codigo = $1 ORDER BY codigo NULLS FIRST, rid LIMIT 1");
+        product = raw.prepare("SELECT descricao, preco_unit FROM produtos WHERE codigo = $1 ORDER BY codigo NULLS FIRST, rid LIMIT 1");
+        order = raw.prepare("INSERT INTO pedidos (numero, data, hora, cliente) VALUES ($1, $2, $3, $4) RETURNING rid");
+        lock = raw.prepare("SELECT rid, numero, data, hora, cliente, valor, situacao FROM pedidos WHERE rid = $1 FOR UPDATE");
+        line = raw.prepare("INSERT INTO itens (numero, produto, quantidade, valor) VALUES ($1, $2, $3, $4) RETURNING rid");
+        linesOf = raw.prepare("SELECT rid, numero, produto, quantidade, valor FROM itens WHERE numero = $1 ORDER BY numero NULLS FIRST, rid LIMIT 128");
+        total = raw.prepare("UPDATE pedidos SET valor = $1 WHERE rid = $2");
+    }
+    void take(int clientCode)
+    {
+        raw.exec("BEGIN");
+        PGresult* d = raw.run(draw, {});
+        const QByteArray numero = PQgetvalue(d, 0, 1);
+        PQclear(d);
+        PQclear(raw.run(counters, {}));
+        raw.exec("COMMIT");
+        raw.exec("BEGIN");
+        PQclear(raw.run(client, {QByteArray::number(clientCode)}));
+        PGresult* o = raw.run(order, {numero, QDate::currentDate().toString(Qt::ISODate).toUtf8(),
+                                      QTime::currentTime().toString(Qt::ISODateWithMs).toUtf8(), QByteArray::number(clientCode)});
+        const QByteArray rid = PQgetvalue(o, 0, 0);
+        PQclear(o);
+        for (int l = 1; l <= lines; ++l) {
+            PGresult* p = raw.run(product, {QByteArray::number(l)});
+            const QByteArray price = PQntuples(p) ? QByteArray(PQgetvalue(p, 0, 1)) : QByteArray("0");
+            PQclear(p);
+            PQclear(raw.run(line, {numero, QByteArray::number(l), QByteArray::number(l), price}));
+            PGresult* all = raw.run(linesOf, {numero});
+            double sum = 0;
+            for (int r = 0; r < PQntuples(all); ++r) {
+                PGresult* pp = raw.run(product, {QByteArray(PQgetvalue(all, r, 2))});
+                sum += number(all, r, 3) * (PQntuples(pp) ? QByteArray(PQgetvalue(pp, 0, 1)).toDouble() : 0);
+                PQclear(pp);
+            }
+            PQclear(all);
+            PQclear(raw.run(lock, {rid}));
+            PQclear(raw.run(total, {QByteArray::number(sum, 'g', 17), rid}));
+        }
+        raw.exec("COMMIT");
+    }
+};
+
+void benchOrder()
+{
+    QTemporaryDir dir;
+    useServerDatabase(dir, "Vorquell", "big");
+    TDados dados;
+    RawOrder raw("big");
+    QRandomGenerator random(5);
+    auto [layer, rawTime] = bench::measurePair(
+        21, [&] { layerOrder(dados, int(random.bounded(1, 100000))); }, [&] { raw.take(int(random.bounded(1, 100000))); });
+    bench::report("PostgreSQL: take a 5-line order, 1,000,000 orders stored", layer, rawTime, 2.0, {0.3, 50});
+}
+
+void benchTelephone()
+{
+    QTemporaryDir dir;
+    useServerDatabase(dir, "Vorquell", "big");
+    TDados dados;
+    dados.tbClientes->setIndexName("idxTelefone");
+    QRandomGenerator random(7);
+    const int searches = 400;
+    QList<QByteArray> keys;
+    for (int i = 0; i < searches; ++i)
+        keys << QByteArray::number(random.bounded(20000000, 99999999));
+    Raw raw("big");
+    const QByteArray s = raw.prepare("SELECT rid, codigo, nome, endereco, telefone FROM clientes WHERE telefone >= $1 "
+                                     "ORDER BY telefone NULLS FIRST, rid LIMIT 1");
+    qint64 sink = 0;
+    auto [layer, rawTime] = bench::measurePair(
+        5,
+        [&] {
+            for (const QByteArray& k : keys)
+                dados.tbClientes->FindNearest({QString::fromLatin1(k)});
+        },
+        [&] {
+            for (const QByteArray& k : keys) {
+                PGresult* r = raw.run(s, {k});
+                if (PQntuples(r))
+                    sink += readRow(r, 0);
+                PQclear(r);
+            }
+        });
+    const auto each = [&](bench::Timing t) { return bench::Timing{t.min / searches, t.median / searches}; };
+    bench::report("PostgreSQL: telephone search (nearest on idxTelefone), 100,000 clients (per search)", each(layer),
+                  each(rawTime), 2.0, {0.01, 2});
+}
+
+// Orders per second of `desks` programs at once, each taking `orders` 5-line orders.
+double ordersPerSecond(const QString& self, int desks, int orders)
+{
+    std::vector<std::unique_ptr<QProcess>> all;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < desks; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->start(self, {"--desk", port, "big", QString::number(orders)});
+        all.push_back(std::move(p));
+    }
+    for (auto& p : all)
+        if (!p->waitForFinished(600000) || p->exitCode() != 0)
+            std::fprintf(stderr, "a desk failed\n");
+    return desks * orders / (clock.elapsed() / 1000.0);
+}
+
+void benchDesks(const QString& self)
+{
+    const int orders = 150;
+    const double one = ordersPerSecond(self, 1, orders);
+    const double four = ordersPerSecond(self, 4, orders);
+    std::printf("PostgreSQL: four desks taking 5-line orders at once, no pause between orders\n"
+                "  one desk alone %.1f orders/s, four desks %.1f orders/s: %.2fx (goal >= 3x; %d cores here)\n",
+                one, four, four / one, QThread::idealThreadCount());
+    std::fflush(stdout);
+}
+
+int desk(const QString& database, int orders)
+{
+    QTemporaryDir dir;
+    useServerDatabase(dir, "Vorquell", database);
+    TDados dados;
+    QRandomGenerator random(QRandomGenerator::global()->generate());
+    for (int i = 0; i < orders; ++i)
+        layerOrder(dados, int(random.bounded(1, 100000)));
+    return 0;
+}
+
+QString serverPort()
+{
+    QFile f(qEnvironmentVariable("VQ_PG_CLUSTER") + "/port");
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "no PostgreSQL server for the benchmark: VQ_PG_CLUSTER/port is missing\n");
+        std::exit(2);
+    }
+    return QString::fromLatin1(f.readAll()).trimmed();
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 5 && QByteArray(argv[1]) == "--desk") {
+        port = QString::fromLatin1(argv[2]);
+        return desk(QString::fromLatin1(argv[3]), atoi(argv[4]));
+    }
+    const bench::Databases databases(argc, argv);
+    port = serverPort();
+    try {
+        copyIn(databases);
+        benchList();
+        benchOrder();
+        benchTelephone();
+        benchDesks(QCoreApplication::applicationFilePath());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return bench::failures() ? 1 : 0;
+}

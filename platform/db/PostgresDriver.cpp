@@ -1,0 +1,258 @@
+#include "platform/db/PostgresDriver.h"
+
+#include "platform/db/Errors.h"
+#include "platform/db/PostgresStatement.h"
+
+#include <QRegularExpression>
+
+namespace db {
+namespace {
+
+const QString versionTable = QStringLiteral("vorquell_schema");
+
+struct Settings {
+    std::vector<QByteArray> keys, values;
+    int busyTimeoutMs;
+    QString where;
+};
+
+Settings settingsOf(const PostgresOptions& o)
+{
+    Settings s{{}, {}, o.busyTimeoutMs, {}};
+    auto add = [&](const char* key, const QString& value) {
+        if (!value.isEmpty()) {
+            s.keys.emplace_back(key);
+            s.values.push_back(value.toUtf8());
+        }
+    };
+    add("service", o.service);
+    add("host", o.host);
+    add("port", o.port);
+    add("dbname", o.database);
+    add("user", o.user);
+    add("sslmode", o.sslmode);
+    add("client_encoding", QStringLiteral("UTF8"));
+    add("application_name", QStringLiteral("vorquell"));
+    add("connect_timeout", QStringLiteral("10"));
+    s.where = o.service.isEmpty() ? QStringLiteral("%1:%2/%3").arg(o.host, o.port, o.database)
+                                  : QStringLiteral("service %1").arg(o.service);
+    return s;
+}
+
+class PostgresConnection final : public Connection {
+public:
+    explicit PostgresConnection(Settings s) : m_settings(std::move(s))
+    {
+        m_main = std::make_shared<PostgresLink>(m_settings.keys, m_settings.values, m_settings.busyTimeoutMs, m_settings.where);
+    }
+
+    std::unique_ptr<Statement> prepare(const QString& sql) override
+    {
+        return std::unique_ptr<Statement>(PostgresStatement::prepared(m_main, sql));
+    }
+    // Readers run on a connection of their own, so that the program's transaction neither sees
+    // into them nor is ended by a failed read.
+    std::unique_ptr<Statement> prepareReader(const QString& sql) override
+    {
+        return std::make_unique<PostgresCursor>(reader(), sql);
+    }
+    std::unique_ptr<Statement> prepareReaderLookup(const QString& sql) override
+    {
+        return std::unique_ptr<Statement>(PostgresStatement::prepared(reader(), sql));
+    }
+
+    void exec(const QString& sql) override { m_main->exec(sql.toUtf8()); }
+
+    qint64 insertRow(Statement& insert) override
+    {
+        auto& s = static_cast<PostgresStatement&>(insert);
+        s.returnRowId();
+        s.step();
+        const qint64 rid = s.value(0, ColumnType::Integer).toLongLong();
+        s.reset();
+        return rid;
+    }
+
+    qint64 changes() const override { return m_main->changes; }
+    void begin() override { m_main->exec("BEGIN"); }
+    void commit() override { m_main->exec("COMMIT"); }
+    void rollback() override
+    {
+        if (m_main->inTransaction())
+            m_main->exec("ROLLBACK");
+    }
+    bool inTransaction() const override { return m_main->inTransaction(); }
+
+    bool tableExists(const QString& table) override
+    {
+        auto s = prepare("SELECT 1 FROM pg_class c WHERE c.relkind IN ('r', 'p', 'v') AND c.relname = lower(?) "
+                         "AND pg_table_is_visible(c.oid)");
+        s->bind(0, table);
+        const bool found = s->step();
+        s->reset();
+        return found;
+    }
+
+    QStringList indexColumns(const QString& index) override
+    {
+        auto s = prepare("SELECT a.attname FROM pg_class ic JOIN pg_index i ON i.indexrelid = ic.oid "
+                         "CROSS JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, n) "
+                         "JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
+                         "WHERE ic.relname = lower(?) AND pg_table_is_visible(ic.oid) ORDER BY k.n");
+        s->bind(0, index);
+        QStringList cols;
+        while (s->step())
+            cols << s->value(0, ColumnType::Text).toString();
+        s->reset();
+        return cols;
+    }
+
+    QString engineName() const override { return QStringLiteral("postgres"); }
+    // The indexes are built with nulls first (see the schema), so either order walks them.
+    QString nullsFirst(bool descending) const override
+    {
+        return descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+    }
+    // lower() folds accented letters as the database's character type says: a UTF-8 one.
+    QString startsWithIgnoringCase(const QString& column) const override
+    {
+        return QStringLiteral("starts_with(lower(%1), lower(?))").arg(column);
+    }
+
+    int storedSchemaVersion() override
+    {
+        if (!tableExists(versionTable))
+            return 0;
+        // Locked, so that of two programs upgrading at once the second finds the new version.
+        if (inTransaction())
+            exec(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(versionTable));
+        auto s = prepare(QStringLiteral("SELECT max(version) FROM %1").arg(versionTable));
+        s->step();
+        const int version = s->value(0, ColumnType::Integer).toInt();
+        s->reset();
+        return version;
+    }
+    void storeSchemaVersion(int version) override
+    {
+        auto s = prepare(QStringLiteral("UPDATE %1 SET version = ?").arg(versionTable));
+        s->bind(0, version);
+        s->step();
+        s->reset();
+    }
+
+    QString lockRowClause() const override { return QStringLiteral(" FOR UPDATE"); }
+    void lockTable(const QString& table) override { exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table)); }
+    int session() const override { return m_main->session(); }
+    Connection* separateWriter() override
+    {
+        if (!m_writer)
+            m_writer = std::make_unique<PostgresConnection>(m_settings);
+        return m_writer.get();
+    }
+    const QString& where() const { return m_settings.where; }
+
+private:
+    std::shared_ptr<PostgresLink> reader()
+    {
+        if (!m_reader)
+            m_reader = std::make_shared<PostgresLink>(m_settings.keys, m_settings.values, m_settings.busyTimeoutMs, m_settings.where);
+        return m_reader;
+    }
+
+    Settings m_settings;
+    std::shared_ptr<PostgresLink> m_main;
+    std::shared_ptr<PostgresLink> m_reader;
+    std::unique_ptr<PostgresConnection> m_writer;
+};
+
+// The schema's texts are written for both engines; here the row identity becomes a column of
+// the server's own numbering, and every index keeps nulls first, as the layer orders its keys.
+QString forPostgres(QString statement)
+{
+    statement.replace(QLatin1String("{rowid}"), QLatin1String("BIGSERIAL PRIMARY KEY"));
+    static const QRegularExpression index(QStringLiteral("^(CREATE (?:UNIQUE )?INDEX \\w+ ON \\w+ \\()([^)]*)(\\).*)$"),
+                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = index.match(statement);
+    if (!m.hasMatch())
+        return statement;
+    QStringList cols;
+    for (const QString& c : m.captured(2).split(QLatin1Char(',')))
+        cols << c.trimmed() + QStringLiteral(" NULLS FIRST");
+    return m.captured(1) + cols.join(QLatin1String(", ")) + m.captured(3);
+}
+
+int tablesIn(Connection& c)
+{
+    auto s = c.prepare("SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                       "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f')");
+    s->step();
+    const int n = s->value(0, ColumnType::Integer).toInt();
+    s->reset();
+    return n;
+}
+
+// An empty database gets the whole schema in one transaction. Two programs starting at once on
+// it meet at a lock of the transaction: the second finds the tables there and builds nothing.
+void createIfEmpty(Connection& c, const PostgresOptions& o)
+{
+    if (tablesIn(c) > 0)
+        return;
+    c.begin();
+    try {
+        c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('%1'))").arg(versionTable));
+        if (tablesIn(c) == 0) {
+            for (const QString& statement : o.schema)
+                c.exec(forPostgres(statement));
+            for (const SchemaStep& step : o.upgrades)
+                if (step.version <= o.schemaVersion)
+                    for (const QString& statement : step.statements)
+                        c.exec(forPostgres(statement));
+            c.exec(QStringLiteral("CREATE TABLE %1 (version INTEGER NOT NULL)").arg(versionTable));
+            c.exec(QStringLiteral("INSERT INTO %1 (version) VALUES (%2)").arg(versionTable).arg(o.schemaVersion));
+        }
+        c.commit();
+    } catch (...) {
+        c.rollback();
+        throw;
+    }
+}
+
+// The tables the schema makes: a database without one of them is not this program's.
+QStringList missingTables(Connection& c, const QStringList& schema)
+{
+    static const QRegularExpression create(QStringLiteral("^CREATE TABLE (\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    QStringList missing;
+    for (const QString& statement : schema) {
+        const QRegularExpressionMatch m = create.match(statement);
+        if (m.hasMatch() && !c.tableExists(m.captured(1)))
+            missing << m.captured(1).toLower();
+    }
+    return missing;
+}
+
+} // namespace
+
+std::unique_ptr<Connection> openPostgres(const PostgresOptions& o)
+{
+    auto conn = std::make_unique<PostgresConnection>(settingsOf(o));
+    createIfEmpty(*conn, o);
+    const QString notOurs = QStringLiteral("O banco de dados %1 não é um banco de dados deste programa: %2");
+    const int version = conn->storedSchemaVersion();
+    if (version == 0)
+        throw EAliasError(notOurs.arg(conn->where(), QStringLiteral("tem tabelas de outro programa")));
+    if (version > o.schemaVersion)
+        throw EAliasError(QStringLiteral("The database %1 was written by a newer release of the program").arg(conn->where()));
+    const QStringList missing = missingTables(*conn, o.schema);
+    if (!missing.isEmpty())
+        throw EAliasError(notOurs.arg(conn->where(), QStringLiteral("faltam as tabelas %1").arg(missing.join(QLatin1String(", ")))));
+    std::vector<SchemaStep> steps;
+    for (SchemaStep step : o.upgrades) {
+        for (QString& statement : step.statements)
+            statement = forPostgres(statement);
+        steps.push_back(std::move(step));
+    }
+    upgradeSchema(*conn, version, o.schemaVersion, steps);
+    return conn;
+}
+
+}

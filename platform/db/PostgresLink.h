@@ -1,0 +1,53 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace db {
+
+// One connection to the server, made again on the next use after it was lost. Every failure
+// becomes the layer's exception; a failure inside a transaction ends that transaction at once
+// (the server refuses everything else until it is rolled back), so that the layer's redo
+// finds it gone.
+class PostgresLink {
+public:
+    PostgresLink(std::vector<QByteArray> keys, std::vector<QByteArray> values, int busyTimeoutMs, QString where);
+    ~PostgresLink();
+    PostgresLink(const PostgresLink&) = delete;
+    PostgresLink& operator=(const PostgresLink&) = delete;
+
+    PGconn* handle(); // connected, or throws
+    // A lost connection's session is over at once, before the next use connects again.
+    int session() const { return m_conn && PQstatus(m_conn) == CONNECTION_OK ? m_session : m_session + 1; }
+    const QString& where() const { return m_where; }
+    bool inTransaction() const;
+
+    // Runs text of one or more statements with no parameters.
+    void exec(const QByteArray& sql);
+    // Waits for the result of the command just sent, telling the wait hook while a lock held
+    // by another program keeps it; returns the result when it succeeded, else throws.
+    PGresult* await(int sent);
+    void dropForgotten(); // before a command is sent
+
+    QByteArray newStatementName();
+    void forget(const QByteArray& name, int session); // a prepared statement no longer used
+
+    qint64 changes = 0; // rows touched by the last statement
+    int readers = 0;    // cursors open in the read transaction
+
+private:
+    [[noreturn]] void fail(PGresult* result);
+    PGresult* check(PGresult* result);
+    void connect();
+
+    std::vector<QByteArray> m_keys, m_values;
+    int m_busyTimeoutMs;
+    QString m_where;
+    PGconn* m_conn = nullptr;
+    int m_session = 0;
+    int m_names = 0;
+    std::vector<QByteArray> m_forgotten;
+};
+
+}

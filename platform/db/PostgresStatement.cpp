@@ -1,0 +1,392 @@
+#include "platform/db/PostgresStatement.h"
+
+#include "platform/db/Errors.h"
+
+#include <QDate>
+#include <QTime>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace db {
+namespace {
+
+// The layer's '?' marks become $1, $2...; quoted text and names are copied as they are.
+QByteArray numbered(const QString& sql, int* count)
+{
+    QByteArray out;
+    const QByteArray in = sql.toUtf8();
+    char quote = 0;
+    int n = 0;
+    for (char c : in) {
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            out += c;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+            out += c;
+        } else if (c == '?') {
+            out += '$' + QByteArray::number(++n);
+        } else {
+            out += c;
+        }
+    }
+    *count = n;
+    return out;
+}
+
+QByteArray textOf(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? "t" : "f";
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (std::isnan(d))
+            return "NaN";
+        if (std::isinf(d))
+            return d > 0 ? "Infinity" : "-Infinity";
+        return QByteArray::number(d, 'g', 17);
+    }
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate).toUtf8();
+    case QMetaType::QTime:
+        return v.toTime().toString(Qt::ISODateWithMs).toUtf8();
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+int digits(const char* p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+QVariant dateOf(const char* p, int size)
+{
+    if (size >= 10 && p[4] == '-' && p[7] == '-') {
+        QDate d(digits(p, 4), digits(p + 5, 2), digits(p + 8, 2));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+// "13:45:07" or "13:45:07.123456": the fraction is kept to the millisecond.
+QVariant timeOf(const char* p, int size)
+{
+    if (size < 8 || p[2] != ':' || p[5] != ':')
+        return {};
+    int ms = 0;
+    if (size > 9 && p[8] == '.') {
+        const int n = std::min(size - 9, 3);
+        ms = digits(p + 9, n);
+        for (int i = n; i < 3; ++i)
+            ms *= 10;
+    }
+    QTime t(digits(p, 2), digits(p + 3, 2), digits(p + 6, 2), ms);
+    return t.isValid() ? QVariant(t) : QVariant();
+}
+
+// Type identities of the server's catalogue.
+enum : Oid { Bool = 16, Int8 = 20, Int2 = 21, Int4 = 23, Text = 25, Float4 = 700, Float8 = 701, BpChar = 1042,
+             VarChar = 1043, Date = 1082, Time = 1083, Numeric = 1700 };
+
+}
+
+PostgresStatement::PostgresStatement(std::shared_ptr<PostgresLink> link, const QString& sql) : m_link(std::move(link))
+{
+    m_sql = numbered(sql, &m_params);
+    m_values.resize(size_t(m_params));
+    m_null.assign(size_t(m_params), true);
+}
+
+PostgresStatement* PostgresStatement::prepared(std::shared_ptr<PostgresLink> link, const QString& sql)
+{
+    auto* s = new PostgresStatement(std::move(link), sql);
+    try {
+        s->prepare();
+    } catch (...) {
+        delete s;
+        throw;
+    }
+    return s;
+}
+
+PostgresStatement::~PostgresStatement()
+{
+    PQclear(m_result);
+    PQclear(m_description);
+    if (!m_name.isEmpty())
+        m_link->forget(m_name, m_preparedSession);
+}
+
+void PostgresStatement::returnRowId()
+{
+    if (m_sql.endsWith(" RETURNING rid"))
+        return;
+    m_sql += " RETURNING rid";
+    if (!m_name.isEmpty())
+        m_link->forget(m_name, m_preparedSession);
+    m_name.clear();
+    m_preparedSession = -1;
+}
+
+void PostgresStatement::bind(int index, const QVariant& v)
+{
+    if (index < 0 || index >= m_params)
+        throw EDBEngineError(QStringLiteral("column index out of range"));
+    m_null[size_t(index)] = !v.isValid() || v.isNull();
+    m_values[size_t(index)] = m_null[size_t(index)] ? QByteArray() : textOf(v);
+}
+
+void PostgresStatement::prepare()
+{
+    PGconn* c = m_link->handle();
+    if (m_preparedSession == m_link->session())
+        return;
+    m_link->dropForgotten();
+    m_name = m_link->newStatementName();
+    PQclear(m_link->await(PQsendPrepare(c, m_name.constData(), m_sql.constData(), m_params, nullptr)));
+    m_preparedSession = m_link->session();
+    PQclear(m_description);
+    m_description = nullptr;
+}
+
+std::vector<const char*> PostgresStatement::valuePointers() const
+{
+    std::vector<const char*> values;
+    for (int i = 0; i < m_params; ++i)
+        values.push_back(m_null[size_t(i)] ? nullptr : m_values[size_t(i)].constData());
+    return values;
+}
+
+void PostgresStatement::run()
+{
+    prepare();
+    const std::vector<const char*> values = valuePointers();
+    m_link->dropForgotten();
+    m_result = m_link->await(PQsendQueryPrepared(m_link->handle(), m_name.constData(), m_params, values.data(), nullptr, nullptr, 0));
+}
+
+bool PostgresStatement::step()
+{
+    if (!m_result) {
+        run();
+        m_row = 0;
+    } else {
+        ++m_row;
+    }
+    if (m_row < PQntuples(m_result))
+        return true;
+    if (!more())
+        return false;
+    m_row = 0;
+    return m_row < PQntuples(m_result);
+}
+
+const PGresult* PostgresStatement::described() const
+{
+    if (m_result)
+        return m_result;
+    if (!m_description) {
+        auto* self = const_cast<PostgresStatement*>(this);
+        self->prepare();
+        m_link->dropForgotten();
+        m_description = m_link->await(PQsendDescribePrepared(m_link->handle(), m_name.constData()));
+    }
+    return m_description;
+}
+
+int PostgresStatement::columnCount() const { return PQnfields(described()); }
+
+QString PostgresStatement::columnName(int column) const { return QString::fromUtf8(PQfname(described(), column)); }
+
+ColumnType PostgresStatement::declaredType(int column, int* size) const
+{
+    const PGresult* d = described();
+    if (size)
+        *size = 0;
+    switch (PQftype(d, column)) {
+    case Int2:
+    case Int4:
+    case Int8:
+        return ColumnType::Integer;
+    case Bool:
+        return ColumnType::Boolean;
+    case Date:
+        return ColumnType::Date;
+    case Time:
+        return ColumnType::Time;
+    case Float4:
+    case Float8:
+    case Numeric:
+        return ColumnType::Money;
+    default:
+        break;
+    }
+    const int mod = PQfmod(d, column);
+    if (size)
+        *size = (PQftype(d, column) == VarChar || PQftype(d, column) == BpChar) && mod > 4 ? mod - 4 : 255;
+    return ColumnType::Text;
+}
+
+QVariant PostgresStatement::value(int column, ColumnType as) const
+{
+    if (!m_result || m_row < 0 || m_row >= PQntuples(m_result) || PQgetisnull(m_result, m_row, column))
+        return {};
+    const char* p = PQgetvalue(m_result, m_row, column);
+    const int size = PQgetlength(m_result, m_row, column);
+    switch (as) {
+    case ColumnType::Integer: {
+        qint64 v = 0;
+        std::from_chars(p, p + size, v);
+        return QVariant(int(v));
+    }
+    case ColumnType::Money: {
+        double v = 0;
+        if (std::from_chars(p, p + size, v).ec != std::errc())
+            v = QByteArray(p, size).toDouble();
+        return QVariant(v);
+    }
+    case ColumnType::Boolean:
+        return QVariant(*p == 't' || *p == '1');
+    case ColumnType::Date:
+        return dateOf(p, size);
+    case ColumnType::Time:
+        return timeOf(p, size);
+    case ColumnType::Text:
+        break;
+    }
+    return QVariant(QString::fromUtf8(p, size));
+}
+
+void PostgresStatement::read(int column, ColumnType as, ColumnValue& out) const
+{
+    out.kind = ColumnValue::Null;
+    out.bits = 0;
+    const QVariant v = value(column, as);
+    if (!v.isValid())
+        return;
+    switch (as) {
+    case ColumnType::Integer:
+        out.kind = ColumnValue::Integer;
+        out.bits = v.toInt();
+        return;
+    case ColumnType::Money: {
+        const double d = v.toDouble();
+        std::memcpy(&out.bits, &d, sizeof d);
+        out.kind = ColumnValue::Real;
+        return;
+    }
+    case ColumnType::Boolean:
+        out.kind = ColumnValue::Boolean;
+        out.bits = v.toBool();
+        return;
+    case ColumnType::Date:
+        out.kind = ColumnValue::Date;
+        out.bits = v.toDate().toJulianDay();
+        return;
+    case ColumnType::Time:
+        out.kind = ColumnValue::Time;
+        out.bits = v.toTime().msecsSinceStartOfDay();
+        return;
+    case ColumnType::Text:
+        out.kind = ColumnValue::Text;
+        out.text = v.toString();
+        return;
+    }
+}
+
+void PostgresStatement::reset()
+{
+    PQclear(m_result);
+    m_result = nullptr;
+    m_row = -1;
+    m_null.assign(size_t(m_params), true);
+}
+
+PostgresCursor::~PostgresCursor()
+{
+    try {
+        close();
+    } catch (...) {
+        // A lost connection took the cursor with it.
+    }
+}
+
+int PostgresCursor::columnCount() const
+{
+    // The first rows bring the description with them: one exchange instead of two.
+    if (!m_result)
+        const_cast<PostgresCursor*>(this)->run();
+    return PostgresStatement::columnCount();
+}
+
+void PostgresCursor::run()
+{
+    if (m_open)
+        return;
+    PGconn* c = m_link->handle();
+    if (m_link->readers == 0)
+        m_link->exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    ++m_link->readers;
+    m_open = true;
+    m_done = false;
+    m_session = m_link->session();
+    if (m_cursor.isEmpty())
+        m_cursor = "c" + m_link->newStatementName();
+    const std::vector<const char*> values = valuePointers();
+    const QByteArray declare = "DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + m_sql;
+    try {
+        PQclear(m_link->await(PQsendQueryParams(c, declare.constData(), m_params, nullptr, values.data(), nullptr, nullptr, 0)));
+    } catch (...) {
+        m_open = false;
+        m_link->readers = 0; // the failure ended the read transaction
+        throw;
+    }
+    m_chunk = 64;
+    more();
+    m_row = -1;
+}
+
+bool PostgresCursor::more()
+{
+    if (!m_open || m_done)
+        return false;
+    if (m_session != m_link->session() || m_link->readers == 0)
+        throw EConnectionLost(QStringLiteral("A leitura foi interrompida pela perda da conexão; leia a lista de novo"));
+    PQclear(m_result);
+    m_result = nullptr;
+    const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(m_chunk) + " FROM " + m_cursor;
+    m_result = m_link->await(PQsendQuery(m_link->handle(), fetch.constData()));
+    m_done = PQntuples(m_result) < m_chunk;
+    m_chunk = std::min(m_chunk * 4, 4096);
+    return PQntuples(m_result) > 0;
+}
+
+void PostgresCursor::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (m_session != m_link->session() || m_link->readers == 0)
+        return;
+    --m_link->readers;
+    m_link->exec("CLOSE " + m_cursor + (m_link->readers == 0 ? "; COMMIT" : ""));
+}
+
+void PostgresCursor::reset()
+{
+    close();
+    PostgresStatement::reset();
+}
+
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include "platform/db/Driver.h"
+#include "platform/db/PostgresLink.h"
+
+#include <memory>
+
+namespace db {
+
+// A statement prepared on the server the first time it runs (and again after a new
+// connection). Parameters and rows travel as text; the server gives each parameter the type
+// its place in the statement calls for, as SQLite takes any value anywhere.
+class PostgresStatement : public Statement {
+public:
+    PostgresStatement(std::shared_ptr<PostgresLink> link, const QString& sql);
+    // Prepared at once, so that a missing table or column shows before anything is run.
+    static PostgresStatement* prepared(std::shared_ptr<PostgresLink> link, const QString& sql);
+    ~PostgresStatement() override;
+
+    void bind(int index, const QVariant& value) override;
+    bool step() override;
+    int columnCount() const override;
+    QString columnName(int column) const override;
+    ColumnType declaredType(int column, int* size) const override;
+    QVariant value(int column, ColumnType as) const override;
+    void read(int column, ColumnType as, ColumnValue& out) const override;
+    void reset() override;
+
+    // The INSERT gives back the identity of its new row.
+    void returnRowId();
+
+protected:
+    virtual void run(); // sends the statement and keeps its rows
+    virtual bool more() { return false; } // reads the next rows once the kept ones are used
+    void prepare();
+    const PGresult* described() const;
+    std::vector<const char*> valuePointers() const; // null for a null value
+
+    std::shared_ptr<PostgresLink> m_link;
+    QByteArray m_sql; // with $1, $2... for the '?' marks
+    int m_params = 0;
+    std::vector<QByteArray> m_values;
+    std::vector<bool> m_null;
+    QByteArray m_name;
+    int m_preparedSession = -1;
+    PGresult* m_result = nullptr;
+    int m_row = -1;
+    mutable PGresult* m_description = nullptr;
+};
+
+// A read that may stay half-read for long: a cursor in a read-only transaction of the reading
+// connection, fetched a chunk at a time, so the first rows of any number come at once. The
+// transaction ends when its last cursor closes.
+class PostgresCursor final : public PostgresStatement {
+public:
+    using PostgresStatement::PostgresStatement;
+    ~PostgresCursor() override;
+    int columnCount() const override;
+    void reset() override;
+
+private:
+    void run() override;
+    bool more() override;
+    void close();
+    QByteArray m_cursor;
+    bool m_open = false;
+    bool m_done = false;
+    int m_session = -1;
+    int m_chunk = 0;
+};
+
+}
