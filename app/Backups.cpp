@@ -23,7 +23,7 @@ void startAutomaticBackup(const QString& program)
     try {
         db::AliasSettings alias = db::resolveAlias(Dados->BancodeDados->AliasName);
         if (alias.driver != QLatin1String("sqlite"))
-            return; // a server's database is backed up by the server's own tools
+            return; // a server's database is backed up with vorquell --backup, where the shop chooses
         backup::BackupFolder backups(alias.path, alias.backupDir);
         // Shown before the next backup starts, which may leave a note of its own.
         const QString failure = backups.takeFailure();

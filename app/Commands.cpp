@@ -6,6 +6,7 @@
 #include "backup/Handle.h"
 #include "backup/Restore.h"
 #include "copy/CopyCommand.h"
+#include "copy/ServerBackup.h"
 #include "platform/db/Alias.h"
 #include "platform/db/Errors.h"
 
@@ -72,36 +73,49 @@ backup::Progress progressLine()
     };
 }
 
-// A database on a PostgreSQL server is backed up by the server's own tools, not by copying a file.
-db::AliasSettings alias()
+const QString shopAlias = QStringLiteral("Vorquell");
+
+db::AliasSettings alias() { return db::resolveAlias(shopAlias); }
+
+bool onServer(const db::AliasSettings& a) { return a.driver != QLatin1String("sqlite"); }
+
+// What only a desk's own database file allows: a server's database is never replaced or copied
+// as a file.
+db::AliasSettings fileAlias(const QString& refusal)
 {
-    db::AliasSettings a = db::resolveAlias(QStringLiteral("Vorquell"));
-    if (a.driver != QLatin1String("sqlite"))
-        throw db::EAliasError(QStringLiteral("O alias Vorquell é um banco de dados no servidor PostgreSQL: as cópias de segurança "
-                                             "dele são feitas no servidor (pg_dump)"));
+    db::AliasSettings a = alias();
+    if (onServer(a))
+        throw db::EAliasError(QStringLiteral("O alias Vorquell é um banco de dados no servidor PostgreSQL: ") + refusal);
     return a;
 }
 
+// A desk's database file is copied page by page; a server's database is read in one moment into
+// a file of the same kind.
 int backupNow(const QStringList& args)
 {
-    db::AliasSettings a = alias();
-    if (!QFileInfo::exists(a.path))
+    const db::AliasSettings a = alias();
+    const bool server = onServer(a);
+    if (!server && !QFileInfo::exists(a.path))
         return fail(QStringLiteral("O banco de dados %1 não existe").arg(a.path));
-    backup::DatabaseKind kind = programDatabase();
+    const backup::DatabaseKind kind = programDatabase();
+    const backup::Progress progress = progressLine();
     if (!args.isEmpty()) {
         const QString target = QFileInfo(args.first()).absoluteFilePath();
         if (QFileInfo::exists(target))
             return fail(QStringLiteral("%1 já existe; escolha outro nome").arg(target));
-        backup::Counts counts = backup::copyDatabase(a.path, target, kind, progressLine(), a.busyTimeoutMs);
+        backup::Counts counts = server ? dbcopy::backupToFile(shopAlias, target, kind, progress)
+                                       : backup::copyDatabase(a.path, target, kind, progress, a.busyTimeoutMs);
         say(QStringLiteral("Cópia de segurança gravada em %1 (%2).").arg(target, backup::describeCounts(counts)));
         return 0;
     }
-    backup::BackupFolder backups(a.path, a.backupDir);
+    const backup::BackupFolder backups = server ? dbcopy::serverBackups(a) : backup::BackupFolder(a.path, a.backupDir);
     backup::makeBackupFolder(backups.folder);
     backup::FolderLock lock(backups.folder);
     if (!lock.held())
         return fail(QStringLiteral("Outra cópia de segurança está sendo gravada em %1 agora; tente de novo em instantes").arg(backups.folder));
-    QString target = backups.take(kind, QDateTime::currentDateTime(), progressLine());
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString target = server ? backups.take([&](const QString& file) { dbcopy::backupToFile(shopAlias, file, kind, progress); }, now)
+                                  : backups.take(kind, now, progress);
     say(QStringLiteral("Cópia de segurança gravada em %1.").arg(target));
     return 0;
 }
@@ -110,7 +124,7 @@ int backupNow(const QStringList& args)
 // and on failure leaves its sentence for the next start as well as on standard error.
 int backupAutomatically()
 {
-    db::AliasSettings a = alias();
+    db::AliasSettings a = fileAlias(QStringLiteral("as cópias dele são feitas com vorquell --backup"));
     backup::BackupFolder backups(a.path, a.backupDir);
     const QDateTime now = QDateTime::currentDateTime();
     // The desks' own work comes first; a failure to yield only leaves the copy as quick as usual.
@@ -136,7 +150,8 @@ int restore(const QStringList& args)
 {
     if (args.size() != 1)
         return fail(QStringLiteral("--restore pede o arquivo da cópia de segurança: vorquell --restore ARQUIVO"));
-    db::AliasSettings a = alias();
+    db::AliasSettings a = fileAlias(QStringLiteral("ele não é substituído por --restore; copie a cópia de segurança para um "
+                                                   "banco de dados vazio do servidor com vorquell --copy (veja o README)"));
     const QString file = QFileInfo(args.first()).absoluteFilePath();
     backup::Restored r = backup::restoreDatabase(file, a.path, programDatabase(), QDateTime::currentDateTime());
     say(QStringLiteral("Banco de dados %1 restaurado de %2 (%3).").arg(a.path, file, backup::describeCounts(r.counts)));
@@ -149,7 +164,9 @@ int check(const QStringList& args)
 {
     if (args.size() > 1)
         return fail(QStringLiteral("--check confere um arquivo só"));
-    const QString path = args.isEmpty() ? alias().path : QFileInfo(args.first()).absoluteFilePath();
+    const QString path = args.isEmpty() ? fileAlias(QStringLiteral("--check confere o arquivo de uma cópia de segurança dele: "
+                                                                   "vorquell --check ARQUIVO")).path
+                                         : QFileInfo(args.first()).absoluteFilePath();
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("O arquivo %1 não existe").arg(path));
     // Read-write for the same reason as the backup's source: nothing left beside the file.

@@ -66,6 +66,11 @@ bool BackupFolder::due(const QDateTime& now) const
 
 QString BackupFolder::take(const DatabaseKind& kind, const QDateTime& now, const Progress& progress) const
 {
+    return take([&](const QString& file) { copyDatabase(database, file, kind, progress); }, now);
+}
+
+QString BackupFolder::take(const Writer& write, const QDateTime& now) const
+{
     makeBackupFolder(folder);
     const QString target = nameFor(now);
     if (QFileInfo::exists(target))
@@ -74,7 +79,12 @@ QString BackupFolder::take(const DatabaseKind& kind, const QDateTime& now, const
     for (const QString& name : QDir(folder).entryList({QStringLiteral("*") + partial + QStringLiteral("*")}, QDir::Files))
         QFile::remove(QDir(folder).filePath(name));
     const QString work = target + partial;
-    copyDatabase(database, work, kind, progress);
+    try {
+        write(work);
+    } catch (...) {
+        removeDatabaseFiles(work);
+        throw;
+    }
     if (::rename(QFile::encodeName(work).constData(), QFile::encodeName(target).constData()) != 0) {
         removeDatabaseFiles(work);
         throw BackupError(QStringLiteral("Não foi possível dar o nome %1 à cópia de segurança").arg(target));

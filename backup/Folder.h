@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace backup {
 
@@ -24,6 +25,10 @@ struct BackupFolder {
     // rotation no longer keeps. The folder is made if missing. Throws BackupError on failure,
     // the older backups untouched. Returns the new file.
     QString take(const DatabaseKind& kind, const QDateTime& now, const Progress& progress = {}) const;
+    // The same with the new backup written by `write` into the file it is given, which does not
+    // exist yet; whatever it leaves there is removed when it throws.
+    using Writer = std::function<void(const QString& file)>;
+    QString take(const Writer& write, const QDateTime& now) const;
 
     // A failed automatic backup leaves its sentence here, beside the database, for the next
     // start to show once.

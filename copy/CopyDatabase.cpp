@@ -25,10 +25,11 @@ QStringList moneyColumns(const QString& table)
     return {};
 }
 
-std::unique_ptr<db::TDatabase> open(const QString& alias)
+std::unique_ptr<db::TDatabase> open(const QString& alias, const std::optional<db::AliasSettings>& settings = {})
 {
     auto d = std::make_unique<db::TDatabase>(nullptr, alias);
     d->AliasName = alias;
+    d->Settings = settings;
     d->NewDatabaseSchema = TDados::schema();
     d->SchemaVersion = TDados::schemaVersion();
     d->SchemaUpgrades = TDados::schemaUpgrades();
@@ -38,14 +39,23 @@ std::unique_ptr<db::TDatabase> open(const QString& alias)
 
 qint64 integer(db::Statement& s, int column) { return s.value(column, db::ColumnType::Integer).toLongLong(); }
 
+// The source is read on its readers' connection only: while one of its statements stays open
+// every later one reads the same moment, however many orders other desks take meanwhile.
+enum class Side { target, source };
+
+std::unique_ptr<db::Statement> prepareOn(db::Connection& c, Side side, const QString& sql)
+{
+    return side == Side::source ? c.prepareReader(sql) : c.prepare(sql);
+}
+
 // Money is summed row by row in whole cents, so both engines give the same exact figure.
-TableFigures figuresOf(db::Connection& c, const QString& table)
+TableFigures figuresOf(db::Connection& c, Side side, const QString& table)
 {
     QString sql = QStringLiteral("SELECT COUNT(*)");
     const QStringList money = moneyColumns(table);
     for (const QString& column : money)
         sql += QStringLiteral(", SUM(CAST(ROUND(%1 * 100) AS BIGINT))").arg(column);
-    auto s = c.prepare(sql + QStringLiteral(" FROM ") + table);
+    auto s = prepareOn(c, side, sql + QStringLiteral(" FROM ") + table);
     TableFigures f;
     if (s->step()) {
         f.rows = integer(*s, 0);
@@ -56,11 +66,11 @@ TableFigures figuresOf(db::Connection& c, const QString& table)
     return f;
 }
 
-Figures figuresOf(db::Connection& c)
+Figures figuresOf(db::Connection& c, Side side)
 {
     Figures all;
     for (const QString& table : tables)
-        all[table] = figuresOf(c, table);
+        all[table] = figuresOf(c, side, table);
     return all;
 }
 
@@ -153,45 +163,64 @@ QString difference(const Figures& source, const Figures& target)
 
 }
 
-Figures copyDatabase(const QString& from, const QString& to, const Progress& progress)
+namespace {
+
+Figures copy(const QString& from, const QString& to, const std::optional<db::AliasSettings>& toSettings,
+             const Progress& progress)
 {
     // A source that is not there would be made empty by opening it, and copied as nothing.
     const db::AliasSettings origin = db::resolveAlias(from);
     if (origin.driver == QLatin1String("sqlite") && !QFileInfo::exists(origin.path))
         throw db::EDatabaseError(QStringLiteral("O banco de dados de origem %1 não existe").arg(origin.path));
     auto sourceDb = open(from);
-    auto targetDb = open(to);
+    auto targetDb = open(to, toSettings);
     db::Connection& source = sourceDb->connection();
     db::Connection& target = targetDb->connection();
 
-    // The source is held still for the whole copy, so what is copied is one moment of it.
-    source.begin();
-    const Figures before = figuresOf(source);
+    // Held open to the end, so that what is counted and copied is one moment of the source.
+    auto moment = source.prepareReader(QStringLiteral("SELECT COUNT(*) FROM informativo"));
+    moment->step();
+    const Figures before = figuresOf(source, Side::source);
+    qint64 total = 0, done = 0;
+    for (const QString& table : tables)
+        total += before.at(table).rows;
     try {
         target.begin();
-        if (holdsData(target, figuresOf(target)))
+        if (holdsData(target, figuresOf(target, Side::target)))
             throw db::EDatabaseError(
                 QStringLiteral("O banco de dados de destino (%1) já tem dados: a cópia só é feita para um banco de dados vazio").arg(to));
         target.exec(QStringLiteral("DELETE FROM informativo"));
-        qint64 total = 0, done = 0;
-        for (const QString& table : tables)
-            total += before.at(table).rows;
         for (const QString& table : tables)
             copyTable(source, target, table, done, total, progress);
-        const Figures after = figuresOf(target);
+        const Figures after = figuresOf(target, Side::target);
         if (const QString wrong = difference(before, after); !wrong.isEmpty())
             throw db::EDatabaseError(QStringLiteral("A cópia não confere (%1); nada foi gravado no destino").arg(wrong));
         target.commit();
-        if (progress)
-            progress(done, total);
     } catch (...) {
         if (target.inTransaction())
             target.rollback();
-        source.rollback();
         throw;
     }
-    source.rollback();
+    if (progress)
+        progress(done, total);
     return before;
+}
+
+}
+
+Figures copyDatabase(const QString& from, const QString& to, const Progress& progress)
+{
+    return copy(from, to, {}, progress);
+}
+
+Figures copyToFile(const QString& from, const QString& file, const Progress& progress)
+{
+    if (QFileInfo::exists(file))
+        throw db::EDatabaseError(QStringLiteral("%1 já existe; a cópia só é feita para um arquivo novo").arg(file));
+    db::AliasSettings settings;
+    settings.driver = QStringLiteral("sqlite");
+    settings.path = file;
+    return copy(from, file, settings, progress);
 }
 
 }

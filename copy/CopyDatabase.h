@@ -24,4 +24,8 @@ using Figures = std::map<QString, TableFigures>; // by table
 // already holds rows, or the figures differ after the copy; the target is then left as it was.
 Figures copyDatabase(const QString& from, const QString& to, const Progress& progress = {});
 
+// The same into a new SQLite file `file`, which must not exist yet: a backup of a server's
+// database that any desk can open, check or copy back.
+Figures copyToFile(const QString& from, const QString& file, const Progress& progress = {});
+
 }

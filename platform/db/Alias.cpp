@@ -98,12 +98,12 @@ AliasSettings resolveAlias(const QString& alias)
         if (!folder.isDir())
             throw EAliasError(QStringLiteral("O banco de dados %1 não pode ser aberto: a pasta %2 não existe").arg(s.path, folder.filePath()));
         s.askBeforeCreating = true;
-        s.backupDir = ini.value("backup_dir").toString();
-        if (!s.backupDir.isEmpty() && QFileInfo(s.backupDir).isRelative())
-            s.backupDir = info.absoluteDir().filePath(s.backupDir);
     } else {
         throw EAliasError(QStringLiteral("Alias %1: unknown database driver '%2'").arg(alias, s.driver));
     }
+    s.backupDir = ini.value("backup_dir").toString();
+    if (!s.backupDir.isEmpty() && QFileInfo(s.backupDir).isRelative())
+        s.backupDir = info.absoluteDir().filePath(s.backupDir);
     bool ok = true;
     s.busyTimeoutMs = ini.value("busy_timeout_ms", 5000).toInt(&ok);
     if (!ok || s.busyTimeoutMs < 0)

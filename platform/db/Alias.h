@@ -12,7 +12,7 @@ struct AliasSettings {
     // The operator is asked before a new, empty database is made at a path the alias file
     // names; the default database is made without a question.
     bool askBeforeCreating = false;
-    QString backupDir{}; // where the dated backups go; empty: a folder "backups" beside the database
+    QString backupDir{}; // where the dated backups go; empty: a folder of the program's own
     // driver=postgres: where the server is and who connects; the password is never here.
     QString host, port, database, user, service, sslmode;
 };

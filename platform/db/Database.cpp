@@ -52,7 +52,7 @@ void TDatabase::setConnected(bool connected)
     if (m_refusal)
         std::rethrow_exception(m_refusal);
     try {
-        AliasSettings alias = resolveAlias(AliasName);
+        AliasSettings alias = Settings ? *Settings : resolveAlias(AliasName);
         if (alias.askBeforeCreating && !QFileInfo::exists(alias.path) && !mayCreateDatabase(alias.path))
             throw EAliasError(QStringLiteral("O banco de dados %1 não existe e não foi criado").arg(alias.path));
         if (alias.driver == QLatin1String("postgres"))

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/Alias.h"
 #include "platform/db/Driver.h"
 #include "platform/db/SchemaUpgrade.h"
 
@@ -6,6 +7,7 @@
 #include <QStringList>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -24,6 +26,9 @@ public:
     QStringList NewDatabaseSchema; // builds a database file that does not exist yet
     int SchemaVersion = 1;
     std::vector<SchemaStep> SchemaUpgrades; // the versions after the first
+    // Where set, the database these settings name is opened instead of the one the alias file
+    // gives AliasName (a copy written to a file the operator chose).
+    std::optional<AliasSettings> Settings;
 
     bool Connected() const { return m_conn != nullptr; }
     // The alias named no database this program may open; the error was raised at the first try.

@@ -88,6 +88,7 @@ class TstCopy : public QObject {
 private slots:
     void everyRowThereAndBack();
     void manyRowsGoInBatches();
+    void oneMomentWhileOrdersAreTaken();
     void refusals_data();
     void refusals();
 };
@@ -139,6 +140,37 @@ void TstCopy::manyRowsGoInBatches()
     const QList<QVariantList> original = rows("Origem", "itens");
     QCOMPARE(rows("Destino", "itens"), original);
     QCOMPARE(rows("Volta", "itens"), original);
+}
+
+// Another desk's order committed while the copy reads the clients is not in the copy: what is
+// counted and what is copied are one moment of the source, table after table.
+void TstCopy::oneMomentWhileOrdersAreTaken()
+{
+    Aliases aliases;
+    fillShop();
+    {
+        auto d = open("Origem");
+        d->connection().exec("WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 10010) "
+                             "INSERT INTO clientes (Codigo, Nome) SELECT i, 'C' || i FROM n");
+    }
+    const dbcopy::Figures there = dbcopy::copyDatabase("Origem", "Destino");
+    auto desk = open("Destino");
+    int orders = 0;
+    const dbcopy::Figures back = dbcopy::copyDatabase("Destino", "Volta", [&](qint64 done, qint64) {
+        if (done != 10000)
+            return;
+        db::Connection& c = desk->connection();
+        c.begin();
+        c.exec("INSERT INTO pedidos (Numero, Cliente, Valor, Situacao) VALUES (8, 1, 7.5, FALSE)");
+        c.exec("INSERT INTO itens (Numero, Produto, Quantidade, Valor) VALUES (8, 1, 3, 7.5)");
+        c.commit();
+        ++orders;
+    });
+    QCOMPARE(orders, 1);
+    QCOMPARE(back, there);
+    QCOMPARE(rows("Volta", "pedidos"), rows("Origem", "pedidos"));
+    QCOMPARE(rows("Volta", "itens"), rows("Origem", "itens"));
+    QCOMPARE(rows("Destino", "pedidos").size(), 4);
 }
 
 void TstCopy::refusals_data()

@@ -9,7 +9,6 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QtTest>
@@ -120,7 +119,6 @@ private slots:
     void lostConnectionReconnects();
     void lostConnectionDuringAnOrder();
     void serverRestartUnderFourDesks();
-    void backupsLeftToTheServer();
 };
 
 void TstPostgres::aliasSettings_data()
@@ -414,17 +412,5 @@ void TstPostgres::serverRestartUnderFourDesks()
 
 // The program's file backups are of SQLite files: on a server's database the command says so,
 // and the program's start makes none.
-void TstPostgres::backupsLeftToTheServer()
-{
-    Shop shop;
-    QProcess p;
-    p.start(VQ_PROGRAM, {"--backup"});
-    QVERIFY(p.waitForFinished(30000));
-    QVERIFY(p.exitCode() != 0);
-    const QString said = QString::fromUtf8(p.readAllStandardError());
-    QVERIFY2(said.contains("feitas no servidor (pg_dump)"), qPrintable(said));
-    QVERIFY(!QFileInfo::exists("backups"));
-}
-
 QTEST_GUILESS_MAIN(TstPostgres)
 #include "tst_postgres.moc"

@@ -1,0 +1,119 @@
+// The backup of a shop database on a PostgreSQL server: the same kind of SQLite file as a desk's
+// own backups, one moment of the server's database while another desk takes orders, and put back
+// onto an empty database of the server with the copy command.
+#include "data/base.h"
+#include "tests/backup/Files.h"
+#include "tests/support/TempAlias.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace vqtest;
+
+namespace {
+
+struct Run {
+    int status = -1; // -1: it crashed or did not end
+    QString out;
+    QString err;
+};
+
+Run vorquell(const QStringList& args)
+{
+    QProcess p;
+    p.start(VQ_PROGRAM, args);
+    Run r;
+    if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit)
+        r.status = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString describe(const Run& r) { return QString("status %1\nout: %2\nerr: %3").arg(r.status).arg(r.out, r.err); }
+
+QString writtenFile(const Run& r)
+{
+    QRegularExpressionMatch m = QRegularExpression("Cópia de segurança gravada em (\\S+\\.sqlite)").match(r.out);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+void addToAliasFile(const TempAlias& alias, const QString& text)
+{
+    QFile f(alias.aliasFile);
+    QVERIFY(f.open(QIODevice::Append));
+    f.write(text.toUtf8());
+}
+
+}
+
+class TstServerBackup : public QObject {
+    Q_OBJECT
+private slots:
+    void backupWhileAnotherDeskTakesOrdersAndItsWayBack();
+};
+
+void TstServerBackup::backupWhileAnotherDeskTakesOrdersAndItsWayBack()
+{
+    TempAlias alias;
+    const QString folder = alias.dir.filePath("copias");
+    addToAliasFile(alias, "backup_dir=" + folder + "\n");
+    {
+        TDados setup;
+        setup.BancodeDados->connection().exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão', 2)");
+    }
+    QProcess desk;
+    desk.start(VQ_CRASH_WORKER, {});
+    QVERIFY(desk.waitForStarted());
+    int committed = 0;
+    const auto waitFor = [&](int orders) {
+        while (committed < orders && desk.state() == QProcess::Running) {
+            desk.waitForReadyRead(100);
+            committed += int(desk.readAllStandardOutput().count("committed "));
+        }
+        QVERIFY2(committed >= orders, "the desk stopped taking orders");
+    };
+    waitFor(10);
+
+    // Into the backups folder, named after the server's database, while the desk goes on.
+    const Run dated = vorquell({"--backup"});
+    QCOMPARE(dated.status, 0);
+    QVERIFY2(dated.out.contains("Copiando: 100%"), qPrintable(describe(dated)));
+    const QString file = writtenFile(dated);
+    QVERIFY2(QFileInfo(file).fileName().contains(QRegularExpression("^" + alias.database + "-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.sqlite$")),
+             qPrintable(describe(dated)));
+    QCOMPARE(QFileInfo(file).absolutePath(), folder);
+    QCOMPARE(modeOf(folder), 0700);
+    QCOMPARE(modeOf(file), 0600);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList(QFileInfo(file).fileName())); // nothing partial left
+    verifyWholeOrders(file);
+    QVERIFY(valueOf(file, "SELECT COUNT(*) FROM pedidos").toInt() >= 10);
+
+    // Into a file of the operator's choice, checked as any desk's backup.
+    const QString named = alias.dir.filePath("pen.sqlite");
+    waitFor(committed + 5);
+    const Run chosen = vorquell({"--backup", named});
+    QCOMPARE(chosen.status, 0);
+    QCOMPARE(writtenFile(chosen), named);
+    QVERIFY2(chosen.out.contains(" pedidos, "), qPrintable(chosen.out));
+    verifyWholeOrders(named);
+    const Run check = vorquell({"--check", named});
+    QVERIFY2(check.status == 0 && check.out.contains("íntegro"), qPrintable(describe(check)));
+    waitFor(committed + 5);
+    desk.kill();
+    desk.waitForFinished();
+
+    // A server's database is not replaced by --restore: the backup is copied onto an empty one.
+    const Run restore = vorquell({"--restore", named});
+    QVERIFY2(restore.status > 0 && restore.err.contains("--copy"), qPrintable(describe(restore)));
+    ServerDatabase empty;
+    addToAliasFile(alias, "[Copia]\npath=" + named + "\n" + empty.aliasSection("Nova"));
+    const Run back = vorquell({"--copy", "Copia", "Nova"});
+    QVERIFY2(back.status == 0, qPrintable(describe(back)));
+    QVERIFY2(back.out.contains(QString("pedidos: %1 linhas").arg(valueOf(named, "SELECT COUNT(*) FROM pedidos"))),
+             qPrintable(describe(back)));
+}
+
+QTEST_GUILESS_MAIN(TstServerBackup)
+#include "tst_server_backup.moc"
