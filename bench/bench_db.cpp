@@ -6,6 +6,7 @@
 #include "bench/Alias.h"
 #include "bench/Args.h"
 #include "bench/Measure.h"
+#include "bench/OrderList.h"
 #include "bench/Raw.h"
 #include "data/base.h"
 #include "platform/db/Query.h"
@@ -19,47 +20,6 @@ namespace {
 const char* const allOrders = "Select * From Pedidos";
 const char* const openOrders = "Select * From Pedidos\nWHERE Situacao=False or Situacao Is Null";
 const char* const dayOrders = "Select * From Pedidos\nWHERE Data=:DataPedido";
-
-// The main window's list: its fields, the client's name and the state text.
-db::TQuery* listQuery(TDados& dados, const QString& text)
-{
-    auto* q = new db::TQuery(&dados, "QueryPedidos");
-    q->DatabaseName = "BDVorquell";
-    new db::TIntegerField(q, "Numero");
-    new db::TDateField(q, "Data");
-    new db::TTimeField(q, "Hora");
-    new db::TIntegerField(q, "Cliente");
-    new db::TCurrencyField(q, "Valor");
-    auto* situacao = new db::TBooleanField(q, "Situacao");
-    auto* nome = new db::TStringField(q, "Nome", 20);
-    nome->FieldKind = db::TFieldKind::fkLookup;
-    nome->LookupDataSet = dados.tbClientes;
-    nome->LookupKeyFields = "Codigo";
-    nome->KeyFields = "Cliente";
-    nome->LookupResultField = "Nome";
-    auto* x = new db::TStringField(q, "XSituacao", 50);
-    x->FieldKind = db::TFieldKind::fkCalculated;
-    q->OnCalcFields = [situacao, x](db::TDataSet&) {
-        x->setAsString(situacao->AsBoolean() ? QStringLiteral("LIBERADO") : QStringLiteral("em ABERTO"));
-    };
-    q->SQL.setText(text);
-    return q;
-}
-
-// Opens the list and reads `limit` rows (all with -1) as the grid shows them.
-qint64 readList(db::TQuery* q, int limit)
-{
-    q->Close();
-    q->Open();
-    qint64 sum = 0;
-    db::TField* nome = q->FieldByName("Nome");
-    db::TField* x = q->FieldByName("XSituacao");
-    for (int n = 0; (limit < 0 || n < limit) && !q->Eof(); ++n) {
-        sum += nome->AsString().size() + x->AsString().size() + q->Fields()[0]->AsInteger();
-        q->Next();
-    }
-    return sum;
-}
 
 // The raw engine reading the same rows: every column by its type, the client's name, the state.
 struct RawList {
@@ -90,16 +50,16 @@ void benchList(const bench::Databases& dbs, QTemporaryDir& dir)
         const QString path = pass == 0 ? dbs.big : dbs.small;
         bench::useDatabase(dir, path);
         TDados dados;
-        db::TQuery* q = listQuery(dados, allOrders);
+        db::TQuery* q = bench::listQuery(dados, allOrders);
         RawList raw(path, allOrders);
-        auto [layer30, raw30] = bench::measurePair(41, [&] { readList(q, 30); }, [&] { raw.read(30); });
+        auto [layer30, raw30] = bench::measurePair(41, [&] { bench::readList(q, 30); }, [&] { raw.read(30); });
         first30[pass] = layer30;
         raw30s[pass] = raw30;
         bench::report(pass == 0 ? "open the list, first 30 rows, 1,000,000 orders"
                                 : "open the list, first 30 rows, 1,000 orders",
                       layer30, raw30, 2.0, {0.005, 1.0});
         if (pass == 0) {
-            auto [all, rawAll] = bench::measurePair(5, [&] { readList(q, -1); }, [&] { raw.read(-1); });
+            auto [all, rawAll] = bench::measurePair(5, [&] { bench::readList(q, -1); }, [&] { raw.read(-1); });
             bench::report("read every row of the list with its client name, 1,000,000 orders", all, rawAll, 1.3,
                           {1000, 6000});
             // The layer's reading connection caches more pages than the engine's default: the
@@ -120,10 +80,10 @@ void benchOpenOrders(const bench::Databases& dbs, QTemporaryDir& dir)
 {
     bench::useDatabase(dir, dbs.shop);
     TDados dados;
-    db::TQuery* q = listQuery(dados, openOrders);
-    readList(q, 30); // a file of an earlier release is brought up to date on the first open
+    db::TQuery* q = bench::listQuery(dados, openOrders);
+    bench::readList(q, 30); // a file of an earlier release is brought up to date on the first open
     RawList raw(dbs.shop, openOrders);
-    auto [layer, rawTime] = bench::measurePair(21, [&] { readList(q, 30); }, [&] { raw.read(30); });
+    auto [layer, rawTime] = bench::measurePair(21, [&] { bench::readList(q, 30); }, [&] { raw.read(30); });
     bench::reportWithin("\"Pedidos Pendentes\", first 30 rows, a shop of 1,000,000 orders all released but the last 100",
                         layer, 10, rawTime, {0.01, 5});
 }
@@ -132,12 +92,12 @@ void benchDay(const bench::Databases& dbs, QTemporaryDir& dir)
 {
     bench::useDatabase(dir, dbs.big);
     TDados dados;
-    db::TQuery* q = listQuery(dados, dayOrders);
+    db::TQuery* q = bench::listQuery(dados, dayOrders);
     const QDate day(2021, 3, 15); // about 274 orders a day over ten years
     q->ParamByName("DataPedido")->setAsDate(day);
     RawList raw(dbs.big, dayOrders);
     const QByteArray iso = day.toString(Qt::ISODate).toUtf8();
-    auto [layer, rawTime] = bench::measurePair(21, [&] { readList(q, -1); }, [&] { raw.read(-1, iso); });
+    auto [layer, rawTime] = bench::measurePair(21, [&] { bench::readList(q, -1); }, [&] { raw.read(-1, iso); });
     bench::report("\"Todos Pedidos do Dia\", every order of one day with names, 1,000,000 orders", layer, rawTime, 1.5,
                   {0.05, 10});
 }

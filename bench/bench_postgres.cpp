@@ -7,6 +7,7 @@
 //    or: vq_bench_postgres --desk <port> <database> <orders>   (one desk of the desks figure)
 #include "bench/Args.h"
 #include "bench/Measure.h"
+#include "bench/OrderList.h"
 #include "copy/CopyDatabase.h"
 #include "data/base.h"
 #include "platform/db/Query.h"
@@ -145,46 +146,6 @@ void copyIn(const bench::Databases& dbs)
     big.exec("VACUUM ANALYZE");
 }
 
-// The main window's list: its fields, the client's name and the state text.
-db::TQuery* listQuery(TDados& dados)
-{
-    auto* q = new db::TQuery(&dados, "QueryPedidos");
-    q->DatabaseName = "BDVorquell";
-    new db::TIntegerField(q, "Numero");
-    new db::TDateField(q, "Data");
-    new db::TTimeField(q, "Hora");
-    new db::TIntegerField(q, "Cliente");
-    new db::TCurrencyField(q, "Valor");
-    auto* situacao = new db::TBooleanField(q, "Situacao");
-    auto* nome = new db::TStringField(q, "Nome", 20);
-    nome->FieldKind = db::TFieldKind::fkLookup;
-    nome->LookupDataSet = dados.tbClientes;
-    nome->LookupKeyFields = "Codigo";
-    nome->KeyFields = "Cliente";
-    nome->LookupResultField = "Nome";
-    auto* x = new db::TStringField(q, "XSituacao", 50);
-    x->FieldKind = db::TFieldKind::fkCalculated;
-    q->OnCalcFields = [situacao, x](db::TDataSet&) {
-        x->setAsString(situacao->AsBoolean() ? QStringLiteral("LIBERADO") : QStringLiteral("em ABERTO"));
-    };
-    q->SQL.setText("Select * From Pedidos");
-    return q;
-}
-
-qint64 readList(db::TQuery* q, int limit)
-{
-    q->Close();
-    q->Open();
-    qint64 sum = 0;
-    db::TField* nome = q->FieldByName("Nome");
-    db::TField* x = q->FieldByName("XSituacao");
-    for (int n = 0; n < limit && !q->Eof(); ++n) {
-        sum += nome->AsString().size() + x->AsString().size() + q->Fields()[0]->AsInteger();
-        q->Next();
-    }
-    return sum;
-}
-
 // The raw reading of the same screen: a cursor in a read-only snapshot, its first rows, each
 // row's client name looked up.
 struct RawList {
@@ -223,9 +184,9 @@ void benchList()
         const QString database = pass == 0 ? "big" : "small";
         useServerDatabase(dir, "Vorquell", database);
         TDados dados;
-        db::TQuery* q = listQuery(dados);
+        db::TQuery* q = bench::listQuery(dados, "Select * From Pedidos");
         RawList raw(database);
-        auto [layer, rawTime] = bench::measurePair(41, [&] { readList(q, 30); }, [&] { raw.read(30); });
+        auto [layer, rawTime] = bench::measurePair(41, [&] { bench::readList(q, 30); }, [&] { raw.read(30); });
         first30[pass] = layer;
         bench::report(pass == 0 ? "PostgreSQL: open the list, first 30 rows, 1,000,000 orders"
                                 : "PostgreSQL: open the list, first 30 rows, 1,000 orders",

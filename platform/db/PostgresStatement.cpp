@@ -1,6 +1,7 @@
 #include "platform/db/PostgresStatement.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/IsoText.h"
 
 #include <QDate>
 #include <QTime>
@@ -56,43 +57,6 @@ QByteArray textOf(const QVariant& v)
     default:
         return v.toString().toUtf8();
     }
-}
-
-int digits(const char* p, int n)
-{
-    int v = 0;
-    for (int i = 0; i < n; ++i) {
-        if (p[i] < '0' || p[i] > '9')
-            return -1;
-        v = v * 10 + (p[i] - '0');
-    }
-    return v;
-}
-
-QVariant dateOf(const char* p, int size)
-{
-    if (size >= 10 && p[4] == '-' && p[7] == '-') {
-        QDate d(digits(p, 4), digits(p + 5, 2), digits(p + 8, 2));
-        if (d.isValid())
-            return d;
-    }
-    return {};
-}
-
-// "13:45:07" or "13:45:07.123456": the fraction is kept to the millisecond.
-QVariant timeOf(const char* p, int size)
-{
-    if (size < 8 || p[2] != ':' || p[5] != ':')
-        return {};
-    int ms = 0;
-    if (size > 9 && p[8] == '.') {
-        const int n = std::min(size - 9, 3);
-        ms = digits(p + 9, n);
-        for (int i = n; i < 3; ++i)
-            ms *= 10;
-    }
-    QTime t(digits(p, 2), digits(p + 3, 2), digits(p + 6, 2), ms);
-    return t.isValid() ? QVariant(t) : QVariant();
 }
 
 // Type identities of the server's catalogue.
@@ -259,9 +223,15 @@ QVariant PostgresStatement::value(int column, ColumnType as) const
     case ColumnType::Boolean:
         return QVariant(*p == 't' || *p == '1');
     case ColumnType::Date:
-        return dateOf(p, size);
+    {
+        const QDate d = isoDate(p, size);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
     case ColumnType::Time:
-        return timeOf(p, size);
+    {
+        const QTime t = isoTime(p, size);
+        return t.isValid() ? QVariant(t) : QVariant();
+    }
     case ColumnType::Text:
         break;
     }

@@ -1,6 +1,7 @@
 #include "platform/db/SqliteDriver.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/IsoText.h"
 #include "platform/db/SqliteFiles.h"
 #include "platform/db/SqliteFunctions.h"
 #include "platform/db/Wait.h"
@@ -81,42 +82,6 @@ ColumnType typeFromDeclaration(const char* decl, int* size)
         *size = open > 0 && close > open ? d.mid(open + 1, close - open - 1).toInt() : 255;
     }
     return ColumnType::Text;
-}
-
-// Dates and times are stored as ISO texts; reading a list of a million orders parses two per
-// row, so the fixed-width forms are read directly.
-int digits(const char* p, int n)
-{
-    int v = 0;
-    for (int i = 0; i < n; ++i) {
-        if (p[i] < '0' || p[i] > '9')
-            return -1;
-        v = v * 10 + (p[i] - '0');
-    }
-    return v;
-}
-
-QDate isoDate(const char* p, int size)
-{
-    if (size >= 10 && p[4] == '-' && p[7] == '-') {
-        int y = digits(p, 4), m = digits(p + 5, 2), d = digits(p + 8, 2);
-        if (y >= 0 && m >= 0 && d >= 0)
-            return QDate(y, m, d);
-    }
-    return QDate::fromString(QString::fromUtf8(p, size).left(10), Qt::ISODate);
-}
-
-QTime isoTime(const char* p, int size)
-{
-    if ((size == 8 || size == 12) && p[2] == ':' && p[5] == ':') {
-        int h = digits(p, 2), m = digits(p + 3, 2), sec = digits(p + 6, 2);
-        int ms = size == 12 && p[8] == '.' ? digits(p + 9, 3) : 0;
-        if (h >= 0 && m >= 0 && sec >= 0 && ms >= 0)
-            return QTime(h, m, sec, ms);
-    }
-    QString t = QString::fromUtf8(p, size);
-    QTime parsed = QTime::fromString(t, Qt::ISODateWithMs);
-    return parsed.isValid() ? parsed : QTime::fromString(t, Qt::ISODate);
 }
 
 class SqliteStatement final : public Statement {

@@ -5,39 +5,18 @@
 #include "app/Backups.h"
 #include "backup/Folder.h"
 #include "data/base.h"
+#include "tests/backup/Commands.h"
 #include "tests/backup/Files.h"
 #include "tests/support/Modal.h"
 #include "tests/support/TempAlias.h"
 #include "tests/support/UiTestMain.h"
 #include "tests/support/Wait.h"
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QtTest>
 
 using namespace vqtest;
 
 namespace {
-
-struct Run {
-    int status = -1; // -1: it crashed or did not end
-    QString out;
-    QString err;
-};
-
-Run vorquell(const QStringList& args)
-{
-    QProcess p;
-    p.start(VQ_PROGRAM, args);
-    Run r;
-    if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit)
-        r.status = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QString describe(const Run& r) { return QString("status %1\nout: %2\nerr: %3").arg(r.status).arg(r.out, r.err); }
 
 // The alias file of `alias` with a backup_dir= line added.
 void useBackupDir(const TempAlias& alias, const QString& dir)
@@ -45,13 +24,6 @@ void useBackupDir(const TempAlias& alias, const QString& dir)
     QFile f(alias.aliasFile);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(QString("[Vorquell]\ndriver=sqlite\npath=%1\nbackup_dir=%2\n").arg(alias.databasePath, dir).toUtf8());
-}
-
-// The file a backup command said it wrote.
-QString writtenFile(const Run& r)
-{
-    QRegularExpressionMatch m = QRegularExpression("Cópia de segurança gravada em (\\S+\\.sqlite)").match(r.out);
-    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 }

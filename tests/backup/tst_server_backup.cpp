@@ -2,42 +2,15 @@
 // own backups, one moment of the server's database while another desk takes orders, and put back
 // onto an empty database of the server with the copy command.
 #include "data/base.h"
+#include "tests/backup/Commands.h"
 #include "tests/backup/Files.h"
 #include "tests/support/TempAlias.h"
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QtTest>
 
 using namespace vqtest;
 
 namespace {
-
-struct Run {
-    int status = -1; // -1: it crashed or did not end
-    QString out;
-    QString err;
-};
-
-Run vorquell(const QStringList& args)
-{
-    QProcess p;
-    p.start(VQ_PROGRAM, args);
-    Run r;
-    if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit)
-        r.status = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QString describe(const Run& r) { return QString("status %1\nout: %2\nerr: %3").arg(r.status).arg(r.out, r.err); }
-
-QString writtenFile(const Run& r)
-{
-    QRegularExpressionMatch m = QRegularExpression("Cópia de segurança gravada em (\\S+\\.sqlite)").match(r.out);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
 
 void addToAliasFile(const TempAlias& alias, const QString& text)
 {

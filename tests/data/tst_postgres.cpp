@@ -4,6 +4,7 @@
 #include "platform/db/Alias.h"
 #include "platform/db/Errors.h"
 #include "platform/db/PostgresDriver.h"
+#include "tests/support/Failure.h"
 #include "tests/support/TempAlias.h"
 
 #include <QDate>
@@ -15,18 +16,9 @@
 #include <memory>
 
 using namespace db;
+using vqtest::failure;
 
 namespace {
-
-QString failure(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
-}
 
 struct Shop {
     vqtest::TempAlias alias;

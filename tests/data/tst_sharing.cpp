@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqliteDriver.h"
 #include "platform/db/Wait.h"
+#include "tests/support/Failure.h"
 #include "tests/support/LockHolder.h"
 #include "tests/support/TempAlias.h"
 
@@ -47,15 +48,6 @@ struct Shop {
     }
     // Another program's connection to the same file.
     std::unique_ptr<Connection> other() { return openSqlite({alias.databasePath, 300, {}, dados->BancodeDados->SchemaVersion, {}}); }
-    QString failure(const std::function<void()>& step)
-    {
-        try {
-            step();
-        } catch (const std::exception& e) {
-            return QString::fromUtf8(e.what());
-        }
-        return {};
-    }
     // The steps of a new order up to its lines, as the order window takes them.
     void beginOrder(int lines)
     {
@@ -102,9 +94,9 @@ void TstSharing::drawUnderAnothersLockFailsCleanly()
     QCOMPARE(shop.dados->nextCode(shop.dados->tbInformativoPedido), 1);
     {
         LockHolder holder(shop.alias.databasePath);
-        QCOMPARE(shop.failure([&] { shop.dados->nextCode(shop.dados->tbInformativoPedido); }), locked);
+        QCOMPARE(vqtest::failure([&] { shop.dados->nextCode(shop.dados->tbInformativoPedido); }), locked);
         QCOMPARE(shop.dados->tbInformativo->State(), TDataSetState::dsBrowse);
-        QCOMPARE(shop.failure([&] { shop.dados->nextCode(shop.dados->tbInformativoCliente); }), locked);
+        QCOMPARE(vqtest::failure([&] { shop.dados->nextCode(shop.dados->tbInformativoCliente); }), locked);
     }
     // The next draw reads the stored counters, and touches only its own.
     shop.exec("UPDATE informativo SET Cliente = 40, Produto = 7");
@@ -114,7 +106,7 @@ void TstSharing::drawUnderAnothersLockFailsCleanly()
     QCOMPARE(shop.one("SELECT Cliente || '/' || Produto || '/' || Pedido FROM informativo").toString(), QString("40/7/2"));
     // The last 32-bit code is followed by a refusal, never by a wrapped one.
     shop.exec("UPDATE informativo SET Pedido = 2147483647");
-    QVERIFY(!shop.failure([&] { shop.dados->nextCode(shop.dados->tbInformativoPedido); }).isEmpty());
+    QVERIFY(!vqtest::failure([&] { shop.dados->nextCode(shop.dados->tbInformativoPedido); }).isEmpty());
     QCOMPARE(shop.one("SELECT Pedido FROM informativo").toString(), QString("2147483647"));
 }
 
@@ -128,7 +120,7 @@ void TstSharing::longWaitIsShownAndEnds()
     });
     {
         LockHolder holder(shop.alias.databasePath);
-        QCOMPARE(shop.failure([&] { shop.dados->nextCode(shop.dados->tbInformativoPedido); }), locked);
+        QCOMPARE(vqtest::failure([&] { shop.dados->nextCode(shop.dados->tbInformativoPedido); }), locked);
     }
     setWaitHook({});
     QCOMPARE(phases, (QList<WaitPhase>{WaitPhase::Started, WaitPhase::Waiting, WaitPhase::Ended}));
@@ -164,7 +156,7 @@ void TstSharing::failedReleaseIsNotStoredLater()
         shop.dados->tbPedidos->FindKey({1});
         shop.dados->tbPedidos->Edit();
         shop.dados->tbPedidosSituacao->setAsBoolean(true);
-        QCOMPARE(shop.failure([&] { shop.dados->tbPedidos->Post(); }), locked);
+        QCOMPARE(vqtest::failure([&] { shop.dados->tbPedidos->Post(); }), locked);
     }
     QCOMPARE(shop.dados->tbPedidos->State(), TDataSetState::dsBrowse);
     shop.beginOrder(1); // the next order, confirmed
@@ -182,14 +174,14 @@ void TstSharing::rowRemovedOrChangedElsewhereIsRefused()
     auto other = shop.other();
     shop.dados->tbPedidos->FindKey({2});
     other->exec("DELETE FROM pedidos WHERE Numero = 2");
-    QCOMPARE(shop.failure([&] { shop.dados->tbPedidos->Delete(); }), QString("Record/Key deleted."));
+    QCOMPARE(vqtest::failure([&] { shop.dados->tbPedidos->Delete(); }), QString("Record/Key deleted."));
     QCOMPARE(shop.one("SELECT group_concat(Numero) FROM pedidos").toString(), QString("1,3"));
 
     shop.dados->tbPedidos->FindKey({3});
     shop.dados->tbPedidos->Edit();
     other->exec("UPDATE pedidos SET Cliente = 77 WHERE Numero = 3");
     shop.dados->tbPedidosSituacao->setAsBoolean(true);
-    QVERIFY(shop.failure([&] { shop.dados->tbPedidos->Post(); }).startsWith("Outro terminal alterou este registro"));
+    QVERIFY(vqtest::failure([&] { shop.dados->tbPedidos->Post(); }).startsWith("Outro terminal alterou este registro"));
     QCOMPARE(shop.one("SELECT coalesce(Situacao, 'nulo') || '/' || Cliente FROM pedidos WHERE Numero = 3").toString(), QString("nulo/77"));
     shop.dados->tbPedidos->Edit(); // read again, the change is made on the other's row
     shop.dados->tbPedidosSituacao->setAsBoolean(true);
@@ -206,14 +198,14 @@ void TstSharing::lockTakenAtFirstWriteNotAtStart()
     other->exec("INSERT INTO clientes (Codigo, Nome) VALUES (5, 'Outra mesa')"); // not kept waiting
     shop.dados->tbPedidosNumero->setAsInteger(1);
     shop.dados->tbPedidos->Post();
-    QCOMPARE(shop.failure([&] { other->exec("INSERT INTO clientes (Codigo) VALUES (6)"); }), locked);
+    QCOMPARE(vqtest::failure([&] { other->exec("INSERT INTO clientes (Codigo) VALUES (6)"); }), locked);
     shop.dados->BancodeDados->Commit();
     other->exec("INSERT INTO clientes (Codigo) VALUES (6)");
     // A commit with nothing written, and a failed one, leave the layer as the engine is.
     shop.dados->BancodeDados->StartTransaction();
     shop.dados->BancodeDados->Commit();
     QVERIFY(!shop.dados->BancodeDados->InTransaction());
-    QVERIFY(!shop.failure([&] { shop.dados->BancodeDados->Commit(); }).isEmpty());
+    QVERIFY(!vqtest::failure([&] { shop.dados->BancodeDados->Commit(); }).isEmpty());
     QVERIFY(!shop.dados->BancodeDados->connection().inTransaction());
 }
 
@@ -243,7 +235,7 @@ void TstSharing::fullDiskKeepsTheOrderInHand()
     // Lines long enough to need new pages; one of them finds the disk full.
     QString failed;
     for (int q = 2; q < 400 && failed.isEmpty(); ++q)
-        failed = shop.failure([&] {
+        failed = vqtest::failure([&] {
             shop.dados->tbItens->Append();
             shop.dados->tbItensProduto->setAsInteger(1);
             shop.dados->tbItensQuantidade->setAsInteger(1);

@@ -2,10 +2,12 @@
 // master/detail, lookups and calculated fields, suspended updates.
 #include "Fixture.h"
 #include "platform/db/Errors.h"
+#include "tests/support/Failure.h"
 
 #include <QtTest>
 
 using namespace db;
+using vqtest::failure;
 
 namespace {
 
@@ -13,16 +15,6 @@ struct Recorder : TDataLink {
     QList<DataEventKind> events;
     void dataEvent(const DataEvent& e) override { events << e.kind; }
 };
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QString();
-}
 
 }
 
@@ -436,7 +428,7 @@ void TstDataSet::errorTexts()
     LayerFixture f;
     f.fill(1);
     f.master->Open();
-    QString text = errorOf([&] {
+    QString text = failure([&] {
         if (action == "post") f.master->Post();
         else if (action == "assign") f.masterNome->setAsString("x");
         else if (action == "closed") f.detail->Next();

@@ -1,0 +1,13 @@
+#pragma once
+#include <QDate>
+#include <QTime>
+
+namespace db {
+
+// Dates and times come from both engines as ISO texts ("2024-05-17", "13:45:07.123"); a list of
+// a million orders reads two per row, so the fixed-width forms are read directly. Invalid
+// results for texts that are neither.
+QDate isoDate(const char* p, int size);
+QTime isoTime(const char* p, int size); // a fraction is kept to the millisecond
+
+}
