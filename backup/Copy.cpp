@@ -22,10 +22,7 @@ constexpr int pagesPerStep = 256;
 
 void createOwnerOnly(const QString& target)
 {
-    // A log file left by another database of that name would be read into the copy.
-    for (const char* suffix : {"-wal", "-journal"})
-        if (QFileInfo::exists(target + QLatin1String(suffix)))
-            throw BackupError(QStringLiteral("Já existe um arquivo %1%2; escolha outro nome").arg(target, QLatin1String(suffix)));
+    checkNewFile(target);
     int fd = ::open(QFile::encodeName(target).constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
     if (fd < 0)
         throw BackupError(QStringLiteral("Não foi possível criar %1: %2").arg(target, QString::fromLocal8Bit(strerror(errno))));
@@ -102,6 +99,17 @@ void copyPages(Handle& source, const QString& target, const Progress& progress)
         throw BackupError(QStringLiteral("A cópia de segurança falhou: %1").arg(describeFailure(finish, dest.errorText())));
 }
 
+}
+
+void checkNewFile(const QString& target)
+{
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        throw BackupError(QStringLiteral("Não foi possível criar %1: a pasta %2 não existe").arg(target, folder));
+    // A log file left by another database of that name would be read into the copy.
+    for (const char* suffix : {"-wal", "-journal"})
+        if (QFileInfo::exists(target + QLatin1String(suffix)))
+            throw BackupError(QStringLiteral("Já existe um arquivo %1%2; escolha outro nome").arg(target, QLatin1String(suffix)));
 }
 
 Counts copyDatabase(const QString& source, const QString& target, const DatabaseKind& kind,

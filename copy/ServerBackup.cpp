@@ -14,6 +14,7 @@ backup::Counts backupToFile(const QString& from, const QString& file, const back
 {
     if (QFileInfo::exists(file))
         throw backup::BackupError(QStringLiteral("%1 já existe; escolha outro nome").arg(file));
+    backup::checkNewFile(file);
     try {
         // The copy tells rows; the terminal's line is told in thousandths of the whole.
         const Figures figures = copyToFile(from, file, [&](qint64 done, qint64 total) {

@@ -63,6 +63,12 @@ void TstServerBackup::backupWhileAnotherDeskTakesOrdersAndItsWayBack()
     verifyWholeOrders(file);
     QVERIFY(valueOf(file, "SELECT COUNT(*) FROM pedidos").toInt() >= 10);
 
+    // Never into a folder that is not there: a pen drive not mounted.
+    const Run unmounted = vorquell({"--backup", alias.dir.filePath("pen/copia.sqlite")});
+    QVERIFY2(unmounted.status == 1 && unmounted.err.contains("a pasta " + alias.dir.filePath("pen") + " não existe"),
+             qPrintable(describe(unmounted)));
+    QVERIFY(!QFileInfo::exists(alias.dir.filePath("pen")));
+
     // Into a file of the operator's choice, checked as any desk's backup.
     const QString named = alias.dir.filePath("pen.sqlite");
     waitFor(committed + 5);
