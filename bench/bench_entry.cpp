@@ -6,6 +6,7 @@
 #include "bench/Alias.h"
 #include "bench/Args.h"
 #include "bench/Measure.h"
+#include "bench/OrderSteps.h"
 #include "bench/Raw.h"
 #include "data/base.h"
 
@@ -17,32 +18,7 @@
 namespace {
 
 constexpr int ordersPerRun = 10;
-constexpr int lines = 5;
-
-// The steps of the command and of the order window, in their order.
-void layerOrder(TDados& d, int client)
-{
-    const int numero = d.nextCode(d.tbInformativoPedido);
-    d.BancodeDados->StartTransaction();
-    d.tbPedidos->Append();
-    d.tbPedidosNumero->setAsInteger(numero);
-    d.tbPedidosData->setAsDate(QDate::currentDate());
-    d.tbPedidosHora->setAsTime(QTime::currentTime());
-    d.tbPedidosCliente->setAsInteger(client);
-    d.tbPedidos->Edit(); // leaving the header
-    d.tbPedidos->Post();
-    for (int l = 1; l <= lines; ++l) {
-        d.tbItens->Append();
-        d.tbItensProduto->setAsInteger(l);
-        d.tbItensQuantidade->setAsInteger(l);
-        d.tbItens->Post();
-    }
-    d.tbPedidos->Edit(); // "Confirma"
-    d.tbPedidos->Post();
-    d.tbItens->Edit();
-    d.tbItens->Post();
-    d.BancodeDados->Commit();
-}
+constexpr int lines = bench::orderLines;
 
 // The same work on the raw engine: the counter re-read and stored, the order stored, each line
 // stored with its product's price, the order's total summed over its lines with their current
@@ -178,7 +154,7 @@ std::pair<bench::Timing, bench::Timing> takeOrders(const QString& sample, QTempo
         7,
         [&] {
             for (int i = 0; i < ordersPerRun; ++i)
-                layerOrder(dados, 1 + client++ % 100);
+                bench::layerOrder(dados, 1 + client++ % 100);
         },
         [&] {
             for (int i = 0; i < ordersPerRun; ++i)

@@ -8,6 +8,7 @@
 #include "bench/Args.h"
 #include "bench/Measure.h"
 #include "bench/OrderList.h"
+#include "bench/OrderSteps.h"
 #include "copy/CopyDatabase.h"
 #include "data/base.h"
 #include "platform/db/Query.h"
@@ -196,77 +197,105 @@ void benchList()
                   first30[0], first30[1], 1.5, {0.1, 20});
 }
 
-constexpr int lines = 5;
+constexpr int lines = bench::orderLines;
 
-// The steps of "Novo Pedido" and of the order window, in their order.
-void layerOrder(TDados& d, int client)
-{
-    const int numero = d.nextCode(d.tbInformativoPedido);
-    d.BancodeDados->StartTransaction();
-    d.tbPedidos->Append();
-    d.tbPedidosNumero->setAsInteger(numero);
-    d.tbPedidosData->setAsDate(QDate::currentDate());
-    d.tbPedidosHora->setAsTime(QTime::currentTime());
-    d.tbPedidosCliente->setAsInteger(client);
-    d.tbPedidos->Post();
-    for (int l = 1; l <= lines; ++l) {
-        d.tbItens->Append();
-        d.tbItensProduto->setAsInteger(l);
-        d.tbItensQuantidade->setAsInteger(l);
-        d.tbItens->Post();
-    }
-    d.BancodeDados->Commit();
-}
-
-// The same work on raw libpq: the counter drawn and read back, the order stored, each line
-// stored with its product's price, the order's lines summed with their current prices and the
-// order row locked, re-read and stored with its total.
+// The same work on raw libpq, statement for statement: the number drawn and the counters read
+// back; the new order's lines shown and its client looked up; the order stored; each line
+// stored with its product's price, then the order's lines summed with their current prices and
+// the order locked, its client looked up and the whole row stored with its total, as it was
+// read; "Confirma" storing the order and the last line again, each locked first, and the total
+// once more. Every row is read by its columns' types.
 struct RawOrder {
     Raw raw;
-    QByteArray draw, counters, client, product, order, lock, line, linesOf, total;
+    QByteArray draw, counters, client, product, order, lockOrder, storeOrder, countLines, line, lockLine, storeLine, noLines, linesOf;
+    qint64 sink = 0;
     explicit RawOrder(const QString& database) : raw(database)
     {
         draw = raw.prepare("UPDATE informativo SET pedido = coalesce(pedido, 0) + 1 WHERE rid = (SELECT min(rid) FROM informativo) "
-                           "RETURNING rid, pedido");
+                           "AND coalesce(pedido, 0) < $1 RETURNING rid, pedido");
         counters = raw.prepare("SELECT rid, cliente, produto, pedido FROM informativo ORDER BY rid LIMIT 128");
-        client = raw.prepare("SELECT nome, endereco, telefone FROM clientes WHERE codigo = $1 ORDER BY codigo NULLS FIRST, rid LIMIT 1");
+        client = raw.prepare("SELECT nome, nome, endereco, telefone FROM clientes WHERE codigo = $1 ORDER BY codigo NULLS FIRST, rid LIMIT 1");
         product = raw.prepare("SELECT descricao, preco_unit FROM produtos WHERE codigo = $1 ORDER BY codigo NULLS FIRST, rid LIMIT 1");
-        order = raw.prepare("INSERT INTO pedidos (numero, data, hora, cliente) VALUES ($1, $2, $3, $4) RETURNING rid");
-        lock = raw.prepare("SELECT rid, numero, data, hora, cliente, valor, situacao FROM pedidos WHERE rid = $1 FOR UPDATE");
+        order = raw.prepare("INSERT INTO pedidos (numero, data, hora, cliente, valor, situacao) VALUES ($1, $2, $3, $4, $5, $6) RETURNING rid");
+        lockOrder = raw.prepare("SELECT rid, numero, data, hora, cliente, valor, situacao FROM pedidos WHERE rid = $1 FOR UPDATE");
+        storeOrder = raw.prepare("UPDATE pedidos SET numero = $1, data = $2, hora = $3, cliente = $4, valor = $5, situacao = $6 "
+                                 "WHERE rid = $7 AND numero IS NOT DISTINCT FROM $8 AND data IS NOT DISTINCT FROM $9 AND hora IS NOT "
+                                 "DISTINCT FROM $10 AND cliente IS NOT DISTINCT FROM $11 AND valor IS NOT DISTINCT FROM $12 AND "
+                                 "situacao IS NOT DISTINCT FROM $13");
+        countLines = raw.prepare("SELECT COUNT(*) FROM itens WHERE numero = $1");
         line = raw.prepare("INSERT INTO itens (numero, produto, quantidade, valor) VALUES ($1, $2, $3, $4) RETURNING rid");
+        lockLine = raw.prepare("SELECT rid, numero, produto, quantidade, valor FROM itens WHERE rid = $1 FOR UPDATE");
+        storeLine = raw.prepare("UPDATE itens SET numero = $1, produto = $2, quantidade = $3, valor = $4 WHERE rid = $5 AND numero IS "
+                                "NOT DISTINCT FROM $6 AND produto IS NOT DISTINCT FROM $7 AND quantidade IS NOT DISTINCT FROM $8 AND "
+                                "valor IS NOT DISTINCT FROM $9");
+        noLines = raw.prepare("SELECT rid, numero, produto, quantidade, valor FROM itens WHERE numero IS NULL ORDER BY numero NULLS FIRST, rid LIMIT 128");
         linesOf = raw.prepare("SELECT rid, numero, produto, quantidade, valor FROM itens WHERE numero = $1 ORDER BY numero NULLS FIRST, rid LIMIT 128");
-        total = raw.prepare("UPDATE pedidos SET valor = $1 WHERE rid = $2");
+    }
+    void use(PGresult* r)
+    {
+        for (int row = 0; row < PQntuples(r); ++row)
+            sink += readRow(r, row);
+        PQclear(r);
+    }
+    QByteArray price(int code)
+    {
+        PGresult* p = raw.run(product, {QByteArray::number(code)});
+        const QByteArray text = PQntuples(p) ? QByteArray(PQgetvalue(p, 0, 1)) : QByteArray("0");
+        use(p);
+        return text;
+    }
+    // The order's header as stored, and its total as last stored (null before the first line).
+    QByteArray numero, date, time, cliente, rid, total;
+    void storeHeader(const QByteArray& value)
+    {
+        use(raw.run(lockOrder, {rid}));
+        use(raw.run(client, {cliente}));
+        use(raw.run(storeOrder, {numero, date, time, cliente, value, QByteArray(), rid, numero, date, time, cliente, total, QByteArray()}));
+        total = value;
+    }
+    void storeTotal()
+    {
+        PGresult* all = raw.run(linesOf, {numero});
+        double sum = 0;
+        for (int r = 0; r < PQntuples(all); ++r)
+            sum += number(all, r, 3) * price(int(number(all, r, 2))).toDouble();
+        use(all);
+        storeHeader(QByteArray::number(sum, 'g', 17));
     }
     void take(int clientCode)
     {
         raw.exec("BEGIN");
-        PGresult* d = raw.run(draw, {});
-        const QByteArray numero = PQgetvalue(d, 0, 1);
-        PQclear(d);
-        PQclear(raw.run(counters, {}));
+        PGresult* d = raw.run(draw, {"2147483647"});
+        numero = PQgetvalue(d, 0, 1);
+        use(d);
+        use(raw.run(counters, {}));
         raw.exec("COMMIT");
+        cliente = QByteArray::number(clientCode);
+        date = QDate::currentDate().toString(Qt::ISODate).toUtf8();
+        time = QTime::currentTime().toString(Qt::ISODateWithMs).toUtf8();
+        total = QByteArray();
+        use(raw.run(noLines, {}));
+        use(raw.run(linesOf, {numero}));
+        use(raw.run(client, {cliente}));
         raw.exec("BEGIN");
-        PQclear(raw.run(client, {QByteArray::number(clientCode)}));
-        PGresult* o = raw.run(order, {numero, QDate::currentDate().toString(Qt::ISODate).toUtf8(),
-                                      QTime::currentTime().toString(Qt::ISODateWithMs).toUtf8(), QByteArray::number(clientCode)});
-        const QByteArray rid = PQgetvalue(o, 0, 0);
-        PQclear(o);
+        PGresult* o = raw.run(order, {numero, date, time, cliente, QByteArray(), QByteArray()});
+        rid = PQgetvalue(o, 0, 0);
+        use(o);
+        use(raw.run(countLines, {numero}));
+        QByteArray lastLine, lastPrice;
         for (int l = 1; l <= lines; ++l) {
-            PGresult* p = raw.run(product, {QByteArray::number(l)});
-            const QByteArray price = PQntuples(p) ? QByteArray(PQgetvalue(p, 0, 1)) : QByteArray("0");
-            PQclear(p);
-            PQclear(raw.run(line, {numero, QByteArray::number(l), QByteArray::number(l), price}));
-            PGresult* all = raw.run(linesOf, {numero});
-            double sum = 0;
-            for (int r = 0; r < PQntuples(all); ++r) {
-                PGresult* pp = raw.run(product, {QByteArray(PQgetvalue(all, r, 2))});
-                sum += number(all, r, 3) * (PQntuples(pp) ? QByteArray(PQgetvalue(pp, 0, 1)).toDouble() : 0);
-                PQclear(pp);
-            }
-            PQclear(all);
-            PQclear(raw.run(lock, {rid}));
-            PQclear(raw.run(total, {QByteArray::number(sum, 'g', 17), rid}));
+            lastPrice = price(l);
+            PGresult* li = raw.run(line, {numero, QByteArray::number(l), QByteArray::number(l), lastPrice});
+            lastLine = PQgetvalue(li, 0, 0);
+            use(li);
+            storeTotal();
         }
+        storeHeader(total); // "Confirma"
+        use(raw.run(lockLine, {lastLine}));
+        price(lines);
+        const QByteArray l = QByteArray::number(lines);
+        use(raw.run(storeLine, {numero, l, l, lastPrice, lastLine, numero, l, l, lastPrice}));
+        storeTotal();
         raw.exec("COMMIT");
     }
 };
@@ -279,7 +308,7 @@ void benchOrder()
     RawOrder raw("big");
     QRandomGenerator random(5);
     auto [layer, rawTime] = bench::measurePair(
-        21, [&] { layerOrder(dados, int(random.bounded(1, 100000))); }, [&] { raw.take(int(random.bounded(1, 100000))); });
+        21, [&] { bench::layerOrder(dados, int(random.bounded(1, 100000))); }, [&] { raw.take(int(random.bounded(1, 100000))); });
     bench::report("PostgreSQL: take a 5-line order, 1,000,000 orders stored", layer, rawTime, 2.0, {0.3, 50});
 }
 
@@ -353,7 +382,7 @@ int desk(const QString& database, int orders)
     TDados dados;
     QRandomGenerator random(QRandomGenerator::global()->generate());
     for (int i = 0; i < orders; ++i)
-        layerOrder(dados, int(random.bounded(1, 100000)));
+        bench::layerOrder(dados, int(random.bounded(1, 100000)));
     return 0;
 }
 
