@@ -146,7 +146,7 @@ void TstPedidoSharing::longWaitShownInTheWaitingWindow()
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     auto* status = fmPrincipal->findChild<QLabel*>("lbAguardaBanco");
     QVERIFY(status && status->isVisible());
-    QCOMPARE(status->text(), QString("Aguardando outro terminal liberar o banco de dados..."));
+    QCOMPARE(status->text(), QString("Aguardando outro terminal liberar os dados..."));
     QCOMPARE(status->geometry().bottom(), fmPrincipal->height() - 1);
     db::waitPolled(900);
     db::waitOver();

@@ -43,7 +43,7 @@ void started()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (QWidget* window = waitingWindow()) {
-        statusLine = new QLabel(QStringLiteral("Aguardando outro terminal liberar o banco de dados..."), window);
+        statusLine = new QLabel(QStringLiteral("Aguardando outro terminal liberar os dados..."), window);
         statusLine->setObjectName(QStringLiteral("lbAguardaBanco"));
         statusLine->setAutoFillBackground(true);
         QPalette p = statusLine->palette();
