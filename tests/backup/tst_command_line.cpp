@@ -7,6 +7,7 @@
 #include "data/base.h"
 #include "tests/backup/Commands.h"
 #include "tests/backup/Files.h"
+#include "tests/backup/OrdersDesk.h"
 #include "tests/support/Modal.h"
 #include "tests/support/TempAlias.h"
 #include "tests/support/UiTestMain.h"
@@ -95,20 +96,8 @@ void TstCommandLine::refusedCommandsChangeNothing()
 void TstCommandLine::backupCheckAndRestoreWhileAnotherDeskTakesOrders()
 {
     TempAlias alias;
-    {
-        TDados setup;
-        setup.BancodeDados->connection().exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão', 2)");
-    }
-    QProcess desk;
-    desk.start(VQ_CRASH_WORKER, {});
-    QVERIFY(desk.waitForStarted());
-    int committed = 0;
-    const auto readDesk = [&] {
-        desk.waitForReadyRead(100);
-        committed += int(desk.readAllStandardOutput().count("committed "));
-    };
-    while (committed < 10 && desk.state() == QProcess::Running)
-        readDesk();
+    OrdersDesk desk;
+    QVERIFY2(desk.reach(10), "the desk took no orders");
 
     const Run folder = vorquell({"--backup"});
     QCOMPARE(folder.status, 0);
@@ -132,12 +121,8 @@ void TstCommandLine::backupCheckAndRestoreWhileAnotherDeskTakesOrders()
     const Run inUse = vorquell({"--restore", copy});
     QVERIFY(inUse.status > 0);
     QVERIFY2(inUse.err.contains("está aberto em outro programa"), qPrintable(describe(inUse)));
-    const int before = committed;
-    while (committed < before + 5 && desk.state() == QProcess::Running)
-        readDesk();
-    QVERIFY2(committed >= before + 5, "the desk stopped taking orders");
-    desk.kill();
-    desk.waitForFinished();
+    QVERIFY2(desk.reach(desk.committed() + 5), "the desk stopped taking orders");
+    desk.stop();
 
     const Run check = vorquell({"--check"});
     QCOMPARE(check.status, 0);

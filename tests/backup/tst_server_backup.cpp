@@ -4,6 +4,7 @@
 #include "data/base.h"
 #include "tests/backup/Commands.h"
 #include "tests/backup/Files.h"
+#include "tests/backup/OrdersDesk.h"
 #include "tests/support/TempAlias.h"
 
 #include <QtTest>
@@ -32,22 +33,8 @@ void TstServerBackup::backupWhileAnotherDeskTakesOrdersAndItsWayBack()
     TempAlias alias;
     const QString folder = alias.dir.filePath("copias");
     addToAliasFile(alias, "backup_dir=" + folder + "\n");
-    {
-        TDados setup;
-        setup.BancodeDados->connection().exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão', 2)");
-    }
-    QProcess desk;
-    desk.start(VQ_CRASH_WORKER, {});
-    QVERIFY(desk.waitForStarted());
-    int committed = 0;
-    const auto waitFor = [&](int orders) {
-        while (committed < orders && desk.state() == QProcess::Running) {
-            desk.waitForReadyRead(100);
-            committed += int(desk.readAllStandardOutput().count("committed "));
-        }
-        QVERIFY2(committed >= orders, "the desk stopped taking orders");
-    };
-    waitFor(10);
+    OrdersDesk desk;
+    QVERIFY2(desk.reach(10), "the desk took no orders");
 
     // Into the backups folder, named after the server's database, while the desk goes on.
     const Run dated = vorquell({"--backup"});
@@ -71,7 +58,7 @@ void TstServerBackup::backupWhileAnotherDeskTakesOrdersAndItsWayBack()
 
     // Into a file of the operator's choice, checked as any desk's backup.
     const QString named = alias.dir.filePath("pen.sqlite");
-    waitFor(committed + 5);
+    QVERIFY2(desk.reach(desk.committed() + 5), "the desk stopped taking orders");
     const Run chosen = vorquell({"--backup", named});
     QCOMPARE(chosen.status, 0);
     QCOMPARE(writtenFile(chosen), named);
@@ -79,9 +66,8 @@ void TstServerBackup::backupWhileAnotherDeskTakesOrdersAndItsWayBack()
     verifyWholeOrders(named);
     const Run check = vorquell({"--check", named});
     QVERIFY2(check.status == 0 && check.out.contains("íntegro"), qPrintable(describe(check)));
-    waitFor(committed + 5);
-    desk.kill();
-    desk.waitForFinished();
+    QVERIFY2(desk.reach(desk.committed() + 5), "the desk stopped taking orders");
+    desk.stop();
 
     // A server's database is not replaced by --restore: the backup is copied onto an empty one.
     const Run restore = vorquell({"--restore", named});
