@@ -77,6 +77,19 @@ public:
     // this connection's transaction is open: the rows it touches are then not held for as long
     // as that transaction lasts. Null where one lock covers every write anyway.
     virtual Connection* separateWriter() { return nullptr; }
+
+protected:
+    // The first column of every row of a catalogue query with one text parameter.
+    QStringList catalogueTexts(const QString& sql, const QString& parameter)
+    {
+        auto s = prepare(sql);
+        s->bind(0, parameter);
+        QStringList texts;
+        while (s->step())
+            texts << s->value(0, ColumnType::Text).toString();
+        s->reset();
+        return texts;
+    }
 };
 
 }

@@ -85,26 +85,19 @@ public:
 
     bool tableExists(const QString& table) override
     {
-        auto s = prepare("SELECT 1 FROM pg_class c WHERE c.relkind IN ('r', 'p', 'v') AND c.relname = lower(?) "
-                         "AND pg_table_is_visible(c.oid)");
-        s->bind(0, table);
-        const bool found = s->step();
-        s->reset();
-        return found;
+        return !catalogueTexts("SELECT 1 FROM pg_class c WHERE c.relkind IN ('r', 'p', 'v') AND c.relname = lower(?) "
+                               "AND pg_table_is_visible(c.oid)",
+                               table)
+                    .isEmpty();
     }
 
     QStringList indexColumns(const QString& index) override
     {
-        auto s = prepare("SELECT a.attname FROM pg_class ic JOIN pg_index i ON i.indexrelid = ic.oid "
-                         "CROSS JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, n) "
-                         "JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
-                         "WHERE ic.relname = lower(?) AND pg_table_is_visible(ic.oid) ORDER BY k.n");
-        s->bind(0, index);
-        QStringList cols;
-        while (s->step())
-            cols << s->value(0, ColumnType::Text).toString();
-        s->reset();
-        return cols;
+        return catalogueTexts("SELECT a.attname FROM pg_class ic JOIN pg_index i ON i.indexrelid = ic.oid "
+                              "CROSS JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, n) "
+                              "JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
+                              "WHERE ic.relname = lower(?) AND pg_table_is_visible(ic.oid) ORDER BY k.n",
+                              index);
     }
 
     QString engineName() const override { return QStringLiteral("postgres"); }

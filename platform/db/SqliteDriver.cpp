@@ -308,22 +308,12 @@ public:
 
     bool tableExists(const QString& table) override
     {
-        auto s = prepare("SELECT 1 FROM sqlite_schema WHERE type='table' AND lower(name)=lower(?)");
-        s->bind(0, table);
-        bool found = s->step();
-        s->reset();
-        return found;
+        return !catalogueTexts("SELECT 1 FROM sqlite_schema WHERE type='table' AND lower(name)=lower(?)", table).isEmpty();
     }
 
     QStringList indexColumns(const QString& index) override
     {
-        auto s = prepare("SELECT name FROM pragma_index_info(?) ORDER BY seqno");
-        s->bind(0, index);
-        QStringList cols;
-        while (s->step())
-            cols << s->value(0, ColumnType::Text).toString();
-        s->reset();
-        return cols;
+        return catalogueTexts("SELECT name FROM pragma_index_info(?) ORDER BY seqno", index);
     }
 
     QString engineName() const override { return QStringLiteral("sqlite"); }
