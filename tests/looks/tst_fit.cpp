@@ -58,6 +58,7 @@ private slots:
     void pictureDrawnInsideItsPanel();
     void orderTotalShownWhole_data();
     void orderTotalShownWhole();
+    void amountsInTheListShownWhole();
 
 private:
     std::unique_ptr<Program> m_program;
@@ -248,6 +249,40 @@ void TstFit::orderTotalShownWhole()
     const int width = textWidth(shown, text);
     QVERIFY2(width <= total->contentsRect().width(),
              qPrintable(QString("\"%1\" is %2 px, the box %3").arg(text).arg(width).arg(total->contentsRect().width())));
+}
+
+// Every grid draws its money cells as the order list does: a wider amount in a smaller size of
+// the grid's font, whole, never ending in "..." inside the number.
+void TstFit::amountsInTheListShownWhole()
+{
+    const QList<double> amounts{0, 1234.5, 3702, 122215.5, 1234560, 99999999.99};
+    db::Connection& c = Dados->BancodeDados->connection();
+    c.exec("INSERT INTO clientes (Codigo, Nome, Endereco, Telefone) VALUES (1, 'Ana', 'Rua A', '555-1')");
+    for (int i = 0; i < amounts.size(); ++i)
+        c.exec(QString("INSERT INTO pedidos (Numero, Data, Hora, Cliente, Valor, Situacao) "
+                       "VALUES (%1, '2026-12-31', '10:00:00', 1, %2, NULL)")
+                   .arg(i + 1)
+                   .arg(amounts[i], 0, 'f', 2));
+    fmPrincipal->refreshList();
+    auto* list = fmPrincipal->findChild<ui::TDBGrid*>(QStringLiteral("DBGrid1"));
+    QVERIFY(list);
+    QAbstractItemModel* m = list->model();
+    int valor = -1;
+    for (int col = 0; col < m->columnCount(); ++col)
+        if (m->headerData(col, Qt::Horizontal).toString() == "Valor")
+            valor = col;
+    QVERIFY(valor >= 0);
+    QCOMPARE(m->rowCount(), int(amounts.size()));
+    bool anySmaller = false;
+    for (int row = 0; row < m->rowCount(); ++row) {
+        const ui::TDBGrid::CellText cell = list->cellText(m->index(row, valor));
+        QCOMPARE(cell.text, QLocale::system().toCurrencyString(amounts[row]));
+        anySmaller = anySmaller || cell.font != list->font();
+        const int width = textWidth(cell.font, cell.text);
+        QVERIFY2(width <= cell.room, qPrintable(QString("\"%1\" is %2 px, the cell %3").arg(cell.text).arg(width).arg(cell.room)));
+    }
+    QVERIFY(anySmaller); // the designed column is narrower than the widest amounts
+    QCOMPARE(list->cellText(m->index(0, valor)).font, list->font());
 }
 
 VQ_UI_TEST_MAIN(TstFit)

@@ -103,6 +103,16 @@ void TDBGrid::setReadOnly(bool readOnly)
     m_model->setReadOnly(readOnly);
 }
 
+TDBGrid::CellText TDBGrid::cellText(const QModelIndex& index) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    const auto* cells = static_cast<const TDBGridDelegate*>(itemDelegate());
+    cells->prepare(option, index);
+    return {option.text, option.font, cells->textRoom(option)};
+}
+
 bool TDBGrid::claims(const QKeyEvent& key)
 {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;

@@ -38,6 +38,14 @@ public:
     void setReadOnly(bool readOnly);
 
     TDBGridModel* gridModel() const { return m_model; }
+    // A cell's text as it is painted: its font (an amount wider than its cell in a smaller
+    // size, drawn whole) and the width the text has.
+    struct CellText {
+        QString text;
+        QFont font;
+        int room = 0;
+    };
+    CellText cellText(const QModelIndex& index) const;
     // Keys the grid takes for itself while it or its cell editor has the focus.
     static bool claims(const QKeyEvent& key);
     // Takes the keys the grid claims before Qt's own handling of `event` can: the shortcut

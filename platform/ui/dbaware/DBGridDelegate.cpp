@@ -3,6 +3,7 @@
 #include "platform/ui/dbaware/DBGrid.h"
 #include "platform/ui/dbaware/DBGridEditor.h"
 #include "platform/ui/dbaware/DBGridModel.h"
+#include "platform/ui/dbaware/FittingFont.h"
 
 #include <QPainter>
 
@@ -22,6 +23,19 @@ void TDBGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModel
     option->state &= ~QStyle::State_Selected;
     if (index == m_grid->currentIndex() && m_grid->hasFocus())
         option->state |= QStyle::State_Selected;
+    const db::TField* field = m_grid->gridModel()->field(index.column());
+    if (field && field->DataType() == db::TFieldType::ftCurrency && option->rect.isValid()) {
+        option->font = fittingFont(option->font, option->text, textRoom(*option));
+        option->fontMetrics = QFontMetrics(option->font);
+    }
+}
+
+int TDBGridDelegate::textRoom(const QStyleOptionViewItem& option) const
+{
+    // The style draws a cell's text this far inside its text rectangle on each side.
+    QStyle* style = m_grid->style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1;
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &option, m_grid).width() - 2 * margin;
 }
 
 void TDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -1,29 +1,12 @@
 #include "platform/ui/dbaware/DBText.h"
 
 #include "platform/db/Field.h"
+#include "platform/ui/dbaware/FittingFont.h"
 
-#include <QFontInfo>
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QStyle>
 
 namespace ui {
-
-namespace {
-
-constexpr int smallestPixels = 6;
-
-// `font` where the text fits `room`, else the largest smaller pixel size of it that does.
-QFont fitting(const QFont& font, const QString& text, int room)
-{
-    QFont f = font;
-    int pixels = QFontInfo(font).pixelSize();
-    while (pixels > smallestPixels && QFontMetricsF(f).horizontalAdvance(text) > room)
-        f.setPixelSize(--pixels);
-    return f;
-}
-
-}
 
 TDBText::TDBText(QWidget* parent, const QString& objectName)
     : QLabel(parent), m_link([this](const db::DataEvent& event) {
@@ -59,7 +42,7 @@ QFont TDBText::shownFont() const
     const db::TField* field = m_link.field();
     if (!field || field->DataType() != db::TFieldType::ftCurrency)
         return font();
-    return fitting(font(), text(), contentsRect().width());
+    return fittingFont(font(), text(), contentsRect().width());
 }
 
 void TDBText::paintEvent(QPaintEvent* event)
