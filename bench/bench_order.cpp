@@ -29,8 +29,9 @@ void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     QCoreApplication::processEvents();
 }
 
-// Latency of storing lines 41 to 50 of a new order; all is rolled back afterwards.
-bench::Timing storeLatency()
+// Latency of storing lines 41 to 50 of a new order, added to `times`; all is rolled back
+// afterwards.
+void storeLatency(std::vector<double>& times)
 {
     createProgram();
     Dados->nextCode(Dados->tbInformativoPedido);
@@ -47,7 +48,6 @@ bench::Timing storeLatency()
     key(Qt::Key_Tab); // leaving the header stores the order and gives the grid the focus
     while (QApplication::focusWidget() != fmPedidos->DBGrid1)
         QCoreApplication::processEvents();
-    std::vector<double> times;
     for (int line = 1; line <= 50; ++line) {
         key(Qt::Key_Down, Qt::AltModifier);
         key(Qt::Key_P);
@@ -69,7 +69,6 @@ bench::Timing storeLatency()
     Dados->tbPedidos->Cancel();
     Dados->BancodeDados->Rollback();
     destroyProgram();
-    return bench::timingOf(times);
 }
 
 }
@@ -80,10 +79,15 @@ int main(int argc, char** argv)
     ui::TApplication app(argc, argv);
     const bench::Databases databases(argc, argv);
     QTemporaryDir dir;
-    bench::useDatabase(dir, databases.big);
-    const bench::Timing big = storeLatency();
-    bench::useDatabase(dir, databases.small);
-    const bench::Timing small = storeLatency();
+    // The two databases in turns, so that a slow moment of the machine falls on both alike.
+    std::vector<double> bigTimes, smallTimes;
+    for (int round = 0; round < bench::minimumRuns; ++round) {
+        bench::useDatabase(dir, databases.big);
+        storeLatency(bigTimes);
+        bench::useDatabase(dir, databases.small);
+        storeLatency(smallTimes);
+    }
+    const bench::Timing big = bench::timingOf(bigTimes), small = bench::timingOf(smallTimes);
     bench::reportAlone("order window: store a line of a 50-line order to its total shown, 1,000,000 orders", big, 50);
     bench::report("the same at 1,000,000 against 1,000 orders (layer against layer)", big, small, 1.3, {0.1, 50});
     return bench::failures() ? 1 : 0;
