@@ -164,26 +164,30 @@ bench::Timing opening(const QString& path, QTemporaryDir& dir, Register which)
     return bench::timingOf(std::move(times));
 }
 
-// The raw engine reading a register's first screen: the count and the first rows in code order.
+// The raw engine reading a register's first screen: the count and the first rows in code order,
+// each run on a connection opened just before, as the window reads on a program just started.
 bench::Timing rawOpening(const QString& path, const char* table, const char* columns, int rows)
 {
-    bench::RawDb db(path);
     const QByteArray count = QByteArray("SELECT COUNT(*) FROM ") + table;
     const QByteArray first = QByteArray("SELECT ") + columns + " FROM " + table + " ORDER BY Codigo, rid LIMIT "
                            + QByteArray::number(rows);
-    sqlite3_stmt* c = db.prepare(count.constData());
-    sqlite3_stmt* s = db.prepare(first.constData());
     qint64 sink = 0;
-    const bench::Timing t = bench::measure(bench::minimumRuns, [&] {
-        for (sqlite3_stmt* each : {c, s}) {
-            while (sqlite3_step(each) == SQLITE_ROW)
-                sink += bench::readColumns(each);
-            sqlite3_reset(each);
-        }
-    });
-    sqlite3_finalize(c);
-    sqlite3_finalize(s);
-    return sink ? t : t;
+    std::vector<double> times;
+    for (int run = 0; run < bench::minimumRuns; ++run) {
+        bench::RawDb db(path);
+        sqlite3_stmt* c = db.prepare(count.constData());
+        sqlite3_stmt* s = db.prepare(first.constData());
+        times.push_back(bench::total([&] {
+            for (sqlite3_stmt* each : {c, s}) {
+                while (sqlite3_step(each) == SQLITE_ROW)
+                    sink += bench::readColumns(each);
+                sqlite3_reset(each);
+            }
+        }));
+        sqlite3_finalize(c);
+        sqlite3_finalize(s);
+    }
+    return sink ? bench::timingOf(std::move(times)) : bench::Timing{};
 }
 
 
