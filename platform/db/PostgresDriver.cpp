@@ -85,10 +85,10 @@ public:
 
     bool tableExists(const QString& table) override
     {
-        return !catalogueTexts("SELECT 1 FROM pg_class c WHERE c.relkind IN ('r', 'p', 'v') AND c.relname = lower(?) "
-                               "AND pg_table_is_visible(c.oid)",
-                               table)
-                    .isEmpty();
+        const QStringList found = catalogueTexts("SELECT 1 FROM pg_class c WHERE c.relkind IN ('r', 'p', 'v') "
+                                                 "AND c.relname = lower(?) AND pg_table_is_visible(c.oid)",
+                                                 table);
+        return !found.isEmpty();
     }
 
     QStringList indexColumns(const QString& index) override
