@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -120,11 +122,18 @@ QString BackupFolder::takeFailure() const
 
 FolderLock::FolderLock(const QString& folder)
 {
-    m_fd = ::open(QFile::encodeName(QDir(folder).filePath(QStringLiteral(".trava"))).constData(), O_CREAT | O_RDWR, 0600);
-    if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+    const QString path = QDir(folder).filePath(QStringLiteral(".trava"));
+    m_fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_RDWR, 0600);
+    const int error = m_fd < 0 ? errno : ::flock(m_fd, LOCK_EX | LOCK_NB) != 0 ? errno : 0;
+    if (error == 0)
+        return;
+    if (m_fd >= 0)
         ::close(m_fd);
-        m_fd = -1;
-    }
+    m_fd = -1;
+    // Only another backup holding it is "not held"; a folder that cannot be written (read-only,
+    // full, a share without locks) is a failure to say, or no backup would ever be made again.
+    if (error != EWOULDBLOCK)
+        throw BackupError(QStringLiteral("Não foi possível gravar em %1: %2").arg(path, QString::fromLocal8Bit(strerror(error))));
 }
 
 FolderLock::~FolderLock()

@@ -38,7 +38,8 @@ struct BackupFolder {
 };
 
 // Held while a backup is written to a folder, so that two desks starting together do not both
-// take one. Released by the destructor.
+// take one: not held while another backup holds it; a BackupError when the folder cannot be
+// written. Released by the destructor.
 class FolderLock {
 public:
     explicit FolderLock(const QString& folder);

@@ -60,6 +60,7 @@ void TstCommandLine::refusedCommandsChangeNothing_data()
     QTest::newRow("backup onto a file that exists") << QStringList{"--backup", "@/vorquell.sqlite"} << "já existe; escolha outro nome";
     QTest::newRow("backup beside another database's log") << QStringList{"--backup", "@/danificado"} << "Já existe um arquivo";
     QTest::newRow("backup into a missing folder") << QStringList{"--backup", "@/falta/copia.sqlite"} << "Não foi possível criar";
+    QTest::newRow("backup into a folder it cannot write") << QStringList{"--backup"} << "Não foi possível gravar em @/backups/.trava";
     QTest::newRow("backup of two files") << QStringList{"--backup", "@/a", "@/b"} << "argumentos a mais";
     QTest::newRow("restore without a file") << QStringList{"--restore"} << "--restore pede o arquivo";
     QTest::newRow("restore of a missing file") << QStringList{"--restore", "@/falta.sqlite"} << "não existe";
@@ -83,7 +84,11 @@ void TstCommandLine::refusedCommandsChangeNothing()
         f.seek(4096); // the header of the second page, a table's root
         f.write(QByteArray(16, '\xff'));
     }
+    // The backups folder's lock cannot be opened (as on a read-only or full disk): not another
+    // backup running.
+    QVERIFY(QDir(alias.dir.path()).mkpath("backups/.trava"));
     args.replaceInStrings("@", alias.dir.path());
+    error.replace("@", alias.dir.path());
     const QStringList before = folderState(alias.dir.path());
 
     const Run r = vorquell(args);
