@@ -113,9 +113,13 @@ Restored restoreDatabase(const QString& file, const QString& database, const Dat
         }
         // The old database's own log is written into it before it is set aside, or a log left
         // beside the path would be read into the restored one.
-        if (readable)
+        // Out of WAL mode too, while the lock is held: closing this connection after the new
+        // file took the name would otherwise remove the log by that name, which a program
+        // started on the new file may already own.
+        if (readable) {
             live.exec("PRAGMA wal_checkpoint(TRUNCATE)");
-        else
+            live.exec("PRAGMA journal_mode=DELETE");
+        } else
             refuseOrphanLog(database);
 
         const QString suffix = target.suffix().isEmpty() ? QString() : QLatin1Char('.') + target.suffix();
