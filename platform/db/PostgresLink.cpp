@@ -83,8 +83,10 @@ void PostgresLink::fail(PGresult* r)
     PQclear(r);
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
         throw EConnectionLost(lostText(m_where, text));
-    if (PQtransactionStatus(m_conn) == PQTRANS_INERROR)
+    if (PQtransactionStatus(m_conn) == PQTRANS_INERROR) {
         PQclear(PQexec(m_conn, "ROLLBACK"));
+        readers = 0; // the rollback closed every cursor of the read transaction
+    }
     if (state == "55P03" || state == "40P01")
         throw ERowLocked(QStringLiteral("Outro terminal está com este registro aberto; tente novamente quando ele terminar: %1").arg(text));
     throw EDBEngineError(text);

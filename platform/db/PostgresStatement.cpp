@@ -319,7 +319,6 @@ void PostgresCursor::run()
         PQclear(m_link->await(PQsendQueryParams(c, declare.constData(), m_params, nullptr, values.data(), nullptr, nullptr, 0)));
     } catch (...) {
         m_open = false;
-        m_link->readers = 0; // the failure ended the read transaction
         throw;
     }
     m_chunk = 64;
