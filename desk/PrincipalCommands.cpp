@@ -32,11 +32,12 @@ bool TfmPrincipal::findListOrder()
 void TfmPrincipal::btNovoClick()
 {
     Dados->nextCode(Dados->tbInformativoPedido);
-    Dados->BancodeDados->StartTransaction();
-    Dados->tbPedidos->Append();
-    Dados->tbPedidosNumero->setAsInteger(Dados->tbInformativoPedido->AsInteger());
-    Dados->tbPedidosData->setAsDate(QDate::currentDate());
-    Dados->tbPedidosHora->setAsTime(QTime::currentTime());
+    Dados->BancodeDados->StartTransaction([] {
+        Dados->tbPedidos->Append();
+        Dados->tbPedidosNumero->setAsInteger(Dados->tbInformativoPedido->AsInteger());
+        Dados->tbPedidosData->setAsDate(QDate::currentDate());
+        Dados->tbPedidosHora->setAsTime(QTime::currentTime());
+    });
     fmPedidos->showModal();
     refreshList();
 }
@@ -45,8 +46,7 @@ void TfmPrincipal::btAlteraClick()
 {
     if (!findListOrder())
         return;
-    Dados->BancodeDados->StartTransaction();
-    Dados->tbPedidos->Edit();
+    Dados->BancodeDados->StartTransaction([] { Dados->tbPedidos->Edit(); });
     fmPedidos->showModal();
     refreshList();
 }

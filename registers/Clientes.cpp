@@ -80,10 +80,14 @@ void TfmClientes::btIncluiClick()
     // The code drawn, not the counters row read back: inside an order on a server the draw is
     // stored at once, and another desk may have drawn the next code before the row was read.
     const int codigo = Dados->nextCode(Dados->tbInformativoCliente);
-    if (!modoPedido())
-        Dados->BancodeDados->StartTransaction();
-    Dados->tbClientes->Append();
-    Dados->tbClientesCodigo->setAsInteger(codigo);
+    const auto append = [codigo] {
+        Dados->tbClientes->Append();
+        Dados->tbClientesCodigo->setAsInteger(codigo);
+    };
+    if (modoPedido())
+        append(); // inside the order's transaction, which the order window ends
+    else
+        Dados->BancodeDados->StartTransaction(append);
     editando(DBEdit1);
 }
 
@@ -93,8 +97,7 @@ void TfmClientes::btAlteraClick()
 {
     if (Dados->tbClientes->IsEmpty())
         return;
-    Dados->BancodeDados->StartTransaction();
-    Dados->tbClientes->Edit();
+    Dados->BancodeDados->StartTransaction([] { Dados->tbClientes->Edit(); });
     editando(DBEdit1);
 }
 

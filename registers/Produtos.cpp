@@ -51,10 +51,11 @@ void TfmProdutos::formShow()
 // The code is drawn and stored before the transaction starts: a product given up uses it up.
 void TfmProdutos::btIncluiClick()
 {
-    Dados->nextCode(Dados->tbInformativoProduto);
-    Dados->BancodeDados->StartTransaction();
-    Dados->tbProdutos->Append();
-    Dados->tbProdutosCodigo->setAsInteger(Dados->tbInformativoProduto->AsInteger());
+    const int codigo = Dados->nextCode(Dados->tbInformativoProduto);
+    Dados->BancodeDados->StartTransaction([codigo] {
+        Dados->tbProdutos->Append();
+        Dados->tbProdutosCodigo->setAsInteger(codigo);
+    });
     editando(DBEdit1);
 }
 
@@ -64,8 +65,7 @@ void TfmProdutos::btAlteraClick()
 {
     if (Dados->tbProdutos->IsEmpty())
         return;
-    Dados->BancodeDados->StartTransaction();
-    Dados->tbProdutos->Edit();
+    Dados->BancodeDados->StartTransaction([] { Dados->tbProdutos->Edit(); });
     editando(DBEdit1);
 }
 

@@ -88,6 +88,22 @@ void TDatabase::StartTransaction()
     m_inTransaction = true;
 }
 
+void TDatabase::StartTransaction(const std::function<void()>& firstSteps)
+{
+    StartTransaction();
+    try {
+        firstSteps();
+    } catch (...) {
+        if (m_inTransaction) {
+            try {
+                Rollback();
+            } catch (...) { // the first failure is the one the operator is told
+            }
+        }
+        throw;
+    }
+}
+
 void TDatabase::beforeWrite()
 {
     Connection& c = connection();

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,6 +38,10 @@ public:
 
     // Transactions touch no dataset: no row is re-read or dropped.
     void StartTransaction();
+    // Starts a transaction and takes its first steps (a dataset put into edit or insert state);
+    // if they fail (a row another program deleted, a lock), the transaction ends again, so no
+    // error box leaves one open that every later command would meet.
+    void StartTransaction(const std::function<void()>& firstSteps);
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_inTransaction; }

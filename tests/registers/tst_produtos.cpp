@@ -181,6 +181,31 @@ private slots:
         });
     }
 
+    // "&Altera" on a product another program deleted meanwhile: the error box, and no
+    // transaction left open behind it, so the next command works.
+    void alterARowDeletedElsewhere()
+    {
+        Program program(catalogue);
+        program.showMain();
+        std::shared_ptr<const SeenModal> error;
+        inRegister([&] {
+            Dados->BancodeDados->connection().exec("DELETE FROM produtos WHERE Codigo = 1");
+            error = answerMessageBox(QMessageBox::Ok);
+            alt('a');
+            QTest::qWait(100);
+            QVERIFY(browsing());
+            QVERIFY(!Dados->BancodeDados->InTransaction());
+            alt('i');
+            QVERIFY(editing());
+            type("Manteiga");
+            alt('c');
+            QVERIFY(browsing());
+        });
+        QVERIFY(error && error->seen);
+        QCOMPARE(error->text, QString("Record/Key deleted."));
+        QCOMPARE(text("SELECT Descricao FROM produtos WHERE Codigo = 4"), QString("Manteiga"));
+    }
+
     void eliminate_data()
     {
         QTest::addColumn<int>("row");
