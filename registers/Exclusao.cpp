@@ -48,6 +48,10 @@ bool emUso(const UsoDoCodigo& uso)
 void excluirCadastro(db::TTable* cadastro, const UsoDoCodigo& uso, const QString& recusa)
 {
     OwnTransaction transaction(Dados->BancodeDados);
+    // The use is looked at under the lock the delete takes, and with the using table held:
+    // an order another desk confirms meanwhile is either seen or made to wait.
+    Dados->BancodeDados->beforeWrite();
+    Dados->BancodeDados->connection().lockTable(uso.table);
     if (emUso(uso))
         throw db::EDatabaseError(recusa);
     cadastro->Delete();

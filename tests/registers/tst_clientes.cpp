@@ -7,6 +7,7 @@
 #include "platform/ui/dbaware/DBEdit.h"
 #include "platform/ui/dbaware/DBText.h"
 #include "tests/registers/Texts.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/Modal.h"
 #include "tests/support/Operator.h"
 #include "tests/support/Program.h"
@@ -159,22 +160,38 @@ private slots:
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("no orders") << 0 << "Bruno,Carla" << QString();
+        QTest::addColumn<QString>("otherDesksOrder"); // confirmed while this desk waits for its lock
+        QTest::newRow("no orders") << 0 << "Bruno,Carla" << QString() << QString();
         QTest::newRow("has orders") << 1 << "Ana,Bruno,Carla"
-                                    << QString::fromUtf8("O cliente 2 não pode ser excluído: há pedidos em seu nome.");
+                                    << QString::fromUtf8("O cliente 2 não pode ser excluído: há pedidos em seu nome.")
+                                    << QString();
+        QTest::newRow("order confirmed at another desk meanwhile")
+            << 0 << "Ana,Bruno,Carla" << QString::fromUtf8("O cliente 1 não pode ser excluído: há pedidos em seu nome.")
+            << "INSERT INTO pedidos (Numero, Cliente) VALUES (2, 1)";
     }
     void eliminate()
     {
         QFETCH(int, row);
         QFETCH(QString, left);
         QFETCH(QString, refusal);
+        QFETCH(QString, otherDesksOrder);
         Program program(clients);
         program.showMain();
+        LockHolder other;
+        if (!otherDesksOrder.isEmpty())
+            QVERIFY(other.lock(program.alias.databasePath, otherDesksOrder));
         std::shared_ptr<const SeenModal> question, error;
         inRegister([&] {
             for (int i = 0; i < row; ++i)
                 key(Qt::Key_Down);
-            question = answerMessageBox(QMessageBox::Yes);
+            if (otherDesksOrder.isEmpty()) {
+                question = answerMessageBox(QMessageBox::Yes);
+            } else {
+                question = answerNextModal([&](QWidget* box) {
+                    other.commitIn(100); // after the answer, within this desk's wait for the lock
+                    static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+                });
+            }
             if (!refusal.isEmpty())
                 error = answerMessageBox(QMessageBox::Ok);
             alt('e');

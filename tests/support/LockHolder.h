@@ -14,7 +14,11 @@ public:
     LockHolder(const LockHolder&) = delete;
     LockHolder& operator=(const LockHolder&) = delete;
 
-    bool lock(const QString& path); // true once the lock is held
+    // True once the lock is held; `sql` is written under it.
+    bool lock(const QString& path, const QString& sql = {});
+    // What was written is committed `ms` from now, as a desk confirming its order does, and the
+    // lock let go.
+    void commitIn(int ms);
     void release();
 
 private:
