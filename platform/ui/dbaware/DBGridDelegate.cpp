@@ -24,18 +24,21 @@ void TDBGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModel
     if (index == m_grid->currentIndex() && m_grid->hasFocus())
         option->state |= QStyle::State_Selected;
     const db::TField* field = m_grid->gridModel()->field(index.column());
-    if (field && field->DataType() == db::TFieldType::ftCurrency && option->rect.isValid()) {
-        option->font = fittingFont(option->font, option->text, textRoom(*option));
-        option->fontMetrics = QFontMetrics(option->font);
-    }
+    if (!field || field->DataType() != db::TFieldType::ftCurrency || !option->rect.isValid())
+        return;
+    const int room = textRoom(*option);
+    if (option->fontMetrics.horizontalAdvance(option->text) <= room)
+        return; // the common case, painted as it is
+    option->font = fittingFont(option->font, option->text, room);
+    option->fontMetrics = QFontMetrics(option->font);
 }
 
 int TDBGridDelegate::textRoom(const QStyleOptionViewItem& option) const
 {
-    // The style draws a cell's text this far inside its text rectangle on each side.
-    QStyle* style = m_grid->style();
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1;
-    return style->subElementRect(QStyle::SE_ItemViewItemText, &option, m_grid).width() - 2 * margin;
+    // A cell has no icon nor check box: its text gets the whole cell, less the margin the
+    // style draws it within on each side.
+    const int margin = m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1;
+    return option.rect.width() - 2 * margin;
 }
 
 void TDBGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
