@@ -71,12 +71,18 @@ inline int modeOf(const QString& path)
     return int(st.st_mode & 0777);
 }
 
+// A fixture's statements: one that fails fails the test, which would otherwise compare empty
+// tables with empty tables.
 inline void execOn(const QString& path, const char* sql)
 {
     sqlite3* h = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(h, sql, nullptr, nullptr, &error);
+    const QString text = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
     sqlite3_close(h);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(path + ": " + text));
 }
 
 // A shop with a few clients and products, accents and empty fields among them, and some orders.

@@ -34,6 +34,7 @@ public:
         return m_committed >= orders;
     }
     int committed() const { return m_committed; }
+    bool taking() const { return m_worker.state() == QProcess::Running; }
 
 private:
     QProcess m_worker;

@@ -7,6 +7,7 @@
 #include "backup/Restore.h"
 #include "data/base.h"
 #include "tests/backup/Files.h"
+#include "tests/backup/OrdersDesk.h"
 #include "tests/support/TempAlias.h"
 
 #include <QProcess>
@@ -33,35 +34,23 @@ void TstBackup::backupWhileTakingOrdersIsASnapshot()
     TempAlias alias;
     {
         TDados setup;
-        setup.BancodeDados->connection().exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão', 2)");
     }
     addClients(alias.databasePath, 12000); // a copy of several steps
-    QProcess worker;
-    worker.start(VQ_CRASH_WORKER, {});
-    QVERIFY(worker.waitForStarted());
-    int committed = 0;
-    const auto waitForOrders = [&](int more) {
-        const int until = committed + more;
-        while (committed < until && worker.state() == QProcess::Running) {
-            worker.waitForReadyRead(100);
-            committed += int(worker.readAllStandardOutput().count("committed "));
-        }
-    };
-    waitForOrders(5);
+    OrdersDesk desk;
+    desk.reach(5);
     QList<backup::Counts> taken;
     for (int i = 0; i < 4; ++i) {
         const QString target = alias.dir.filePath(QString("copia%1.sqlite").arg(i));
         int steps = 0;
         taken << backup::copyDatabase(alias.databasePath, target, programDatabase(), [&](int, int) {
             if (steps++ == 0)
-                waitForOrders(2);
+                desk.reach(desk.committed() + 2);
         });
         QVERIFY(steps > 1);
         QCOMPARE(modeOf(target), 0600);
     }
-    QVERIFY(worker.state() == QProcess::Running);
-    worker.kill();
-    worker.waitForFinished();
+    QVERIFY(desk.taking());
+    desk.stop();
     for (int i = 0; i < 4; ++i) {
         const QString copy = alias.dir.filePath(QString("copia%1.sqlite").arg(i));
         verifyWholeOrders(copy);
