@@ -126,6 +126,16 @@ inline void reportGrowth(const char* what, Timing large, Timing small, Timing ra
     std::fflush(stdout);
 }
 
+// The layer against itself on two sizes of the same work (a growth, a linear cost): no raw
+// reference decides, the ratio is always held to its target.
+inline void reportRatio(const char* what, Timing large, Timing small, double targetRatio)
+{
+    const double ratio = small.median > 0 ? large.median / small.median : 0;
+    std::printf("%s\n  layer: median %9.3f against %9.3f ms (min %.3f against %.3f), ratio %5.2f (target <= %.2f)", what,
+                large.median, small.median, large.min, small.min, ratio, targetRatio);
+    detail::verdict(ratio > targetRatio, true);
+}
+
 // A figure that has no raw counterpart (memory, a whole window's response): always held to
 // its target.
 inline void reportAlone(const char* what, Timing value, double target, const char* unit = "ms")

@@ -88,8 +88,8 @@ int main(int argc, char** argv)
         startsBig.push_back(startUp());
         destroyProgram();
     }
-    bench::report("start-up to the first painted list, 1,000,000 against 1,000 orders (layer against layer)",
-                  bench::timingOf(startsBig), bench::timingOf(startsSmall), 1.3, {5, 1000});
+    bench::reportRatio("start-up to the first painted list, 1,000,000 against 1,000 orders (layer against layer)",
+                       bench::timingOf(startsBig), bench::timingOf(startsSmall), 1.3);
 
     bench::useDatabase(dir, big);
     createProgram();

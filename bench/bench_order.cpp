@@ -89,6 +89,6 @@ int main(int argc, char** argv)
     }
     const bench::Timing big = bench::timingOf(bigTimes), small = bench::timingOf(smallTimes);
     bench::reportAlone("order window: store a line of a 50-line order to its total shown, 1,000,000 orders", big, 50);
-    bench::report("the same at 1,000,000 against 1,000 orders (layer against layer)", big, small, 1.3, {0.1, 50});
+    bench::reportRatio("the same at 1,000,000 against 1,000 orders (layer against layer)", big, small, 1.3);
     return bench::failures() ? 1 : 0;
 }

@@ -142,9 +142,9 @@ void copyIn(const bench::Databases& dbs)
     copy("OrigemGrande", "Grande");
     QFile(dir.filePath("volta.sqlite")).remove();
     copy("Grande", "Volta");
-    admin.exec("VACUUM ANALYZE");
-    Raw big("big");
-    big.exec("VACUUM ANALYZE");
+    // The copies' statistics, so that both databases are read by the plans of a settled server.
+    for (const char* database : {"big", "small"})
+        Raw(database).exec("VACUUM ANALYZE");
 }
 
 // The raw reading of the same screen: a cursor in a read-only snapshot, its first rows, each
@@ -180,7 +180,7 @@ struct RawList {
 void benchList()
 {
     QTemporaryDir dir;
-    bench::Timing first30[2];
+    bench::Timing first30[2], raw30[2];
     for (int pass = 0; pass < 2; ++pass) {
         const QString database = pass == 0 ? "big" : "small";
         useServerDatabase(dir, "Vorquell", database);
@@ -189,12 +189,13 @@ void benchList()
         RawList raw(database);
         auto [layer, rawTime] = bench::measurePair(41, [&] { bench::readList(q, 30); }, [&] { raw.read(30); });
         first30[pass] = layer;
+        raw30[pass] = rawTime;
         bench::report(pass == 0 ? "PostgreSQL: open the list, first 30 rows, 1,000,000 orders"
                                 : "PostgreSQL: open the list, first 30 rows, 1,000 orders",
                       layer, rawTime, 2.0, {0.1, 20});
     }
-    bench::report("PostgreSQL: open the list, first 30 rows, 1,000,000 against 1,000 orders (layer against layer)",
-                  first30[0], first30[1], 1.5, {0.1, 20});
+    bench::reportGrowth("PostgreSQL: open the list, first 30 rows, 1,000,000 against 1,000 orders", first30[0], first30[1],
+                        raw30[0], raw30[1], 1.5);
 }
 
 constexpr int lines = bench::orderLines;

@@ -68,8 +68,8 @@ int main(int argc, char** argv)
     };
     const bench::Timing hundred = generating(1);
     const bench::Timing thousand = generating(2);
-    bench::report("generate the receipt of 1,000 lines against one of 100 lines (linear cost, layer against layer)",
-                  thousand, hundred, 12.0, {0.1, 500});
+    bench::reportRatio("generate the receipt of 1,000 lines against one of 100 lines (linear cost, layer against layer)",
+                       thousand, hundred, 12.0);
 
     FmCupom = nullptr;
     Dados = nullptr;
