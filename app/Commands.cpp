@@ -108,7 +108,8 @@ int backupNow(const QStringList& args)
         say(QStringLiteral("Cópia de segurança gravada em %1 (%2).").arg(target, backup::describeCounts(counts)));
         return 0;
     }
-    const backup::BackupFolder backups = server ? dbcopy::serverBackups(a) : backup::BackupFolder(a.path, a.backupDir);
+    backup::BackupFolder backups = server ? dbcopy::serverBackups(a) : backup::BackupFolder(a.path, a.backupDir);
+    backups.busyTimeoutMs = a.busyTimeoutMs;
     backup::makeBackupFolder(backups.folder);
     backup::FolderLock lock(backups.folder);
     if (!lock.held())
@@ -126,6 +127,7 @@ int backupAutomatically()
 {
     db::AliasSettings a = fileAlias(QStringLiteral("as cópias dele são feitas com vorquell --backup"));
     backup::BackupFolder backups(a.path, a.backupDir);
+    backups.busyTimeoutMs = a.busyTimeoutMs;
     const QDateTime now = QDateTime::currentDateTime();
     // The desks' own work comes first; a failure to yield only leaves the copy as quick as usual.
     [[maybe_unused]] int niceness = ::nice(10);
@@ -164,13 +166,15 @@ int check(const QStringList& args)
 {
     if (args.size() > 1)
         return fail(QStringLiteral("--check confere um arquivo só"));
-    const QString path = args.isEmpty() ? fileAlias(QStringLiteral("--check confere o arquivo de uma cópia de segurança dele: "
-                                                                   "vorquell --check ARQUIVO")).path
-                                         : QFileInfo(args.first()).absoluteFilePath();
+    // A backup's file is checked without the alias: a broken alias file does not stop it.
+    const db::AliasSettings a = args.isEmpty() ? fileAlias(QStringLiteral("--check confere o arquivo de uma cópia de segurança "
+                                                                          "dele: vorquell --check ARQUIVO"))
+                                               : db::AliasSettings{};
+    const QString path = args.isEmpty() ? a.path : QFileInfo(args.first()).absoluteFilePath();
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("O arquivo %1 não existe").arg(path));
     // Read-write for the same reason as the backup's source: nothing left beside the file.
-    backup::Handle db(path, SQLITE_OPEN_READWRITE, alias().busyTimeoutMs);
+    backup::Handle db(path, SQLITE_OPEN_READWRITE, a.busyTimeoutMs);
     db.exec("BEGIN");
     int version = backup::checkDatabase(db, path, programDatabase());
     backup::Counts counts = backup::countRows(db, programDatabase().tables);

@@ -68,7 +68,7 @@ bool BackupFolder::due(const QDateTime& now) const
 
 QString BackupFolder::take(const DatabaseKind& kind, const QDateTime& now, const Progress& progress) const
 {
-    return take([&](const QString& file) { copyDatabase(database, file, kind, progress); }, now);
+    return take([&](const QString& file) { copyDatabase(database, file, kind, progress, busyTimeoutMs); }, now);
 }
 
 QString BackupFolder::take(const Writer& write, const QDateTime& now) const

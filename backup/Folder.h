@@ -15,6 +15,7 @@ struct BackupFolder {
 
     QString database;
     QString folder;
+    int busyTimeoutMs = 5000; // how long the copy waits for a desk's lock, as the alias says
 
     QString nameFor(const QDateTime& at) const;
     QList<QDateTime> backupTimes() const; // of the files of this database in the folder
