@@ -340,6 +340,12 @@ private:
     BusyWait m_wait;
 };
 
+// "{rowid}" in the schema's texts marks the hidden row identity each table carries.
+QString forSqlite(QString statement)
+{
+    return statement.replace(QLatin1String("{rowid}"), QLatin1String("INTEGER PRIMARY KEY"));
+}
+
 // The new database is built under a temporary name of this program's own and put in place
 // only if no file is there yet, so the alias's path either does not exist or holds a complete
 // database, whatever moment a crash strikes, and two programs starting at once on a new alias
@@ -359,13 +365,12 @@ void createDatabase(const SqliteOptions& o)
         h = openHandle(QFile::decodeName(temp), SQLITE_OPEN_READWRITE, &wait);
         execOn(h, "PRAGMA synchronous=FULL");
         execOn(h, "BEGIN");
-        // "{rowid}" marks the hidden row identity each table carries.
-        for (QString statement : o.schema)
-            execOn(h, statement.replace(QLatin1String("{rowid}"), QLatin1String("INTEGER PRIMARY KEY")));
+        for (const QString& statement : o.schema)
+            execOn(h, forSqlite(statement));
         for (const SchemaStep& step : o.upgrades)
             if (step.version <= o.schemaVersion)
                 for (const QString& statement : step.statements)
-                    execOn(h, statement);
+                    execOn(h, forSqlite(statement));
         execOn(h, QStringLiteral("PRAGMA user_version=%1").arg(o.schemaVersion));
         execOn(h, "COMMIT");
         // Put in place already in WAL mode: no program opening it has to change its mode while
@@ -398,14 +403,10 @@ std::unique_ptr<Connection> openSqlite(const SqliteOptions& o)
     // Nothing is written to a file, not even its journal mode, until it is known to be ours.
     checkIsOurDatabase(o);
     auto conn = std::make_unique<SqliteConnection>(o.path, o.busyTimeoutMs);
-    // Reading the version first makes a file that is not a database fail before anything is
-    // written to it.
     auto v = conn->prepare("PRAGMA user_version");
     v->step();
     int version = v->value(0, ColumnType::Integer).toInt();
     v->reset();
-    if (version > o.schemaVersion)
-        throw EDBEngineError(QStringLiteral("The database %1 was written by a newer release of the program").arg(o.path));
     // Asking for WAL mode on a file already in it can meet another program's lock without
     // waiting (while that program closes the file, say): it is asked only of a file not in it.
     auto mode = conn->prepare("PRAGMA journal_mode");
@@ -416,8 +417,13 @@ std::unique_ptr<Connection> openSqlite(const SqliteOptions& o)
         conn->exec("PRAGMA journal_mode=WAL");
     conn->exec("PRAGMA synchronous=FULL");
     // A file with no version is not known to be ours, and is not changed.
-    if (version >= 1)
-        upgradeSchema(*conn, version, o.schemaVersion, o.upgrades);
+    if (version >= 1) {
+        std::vector<SchemaStep> steps = o.upgrades;
+        for (SchemaStep& step : steps)
+            for (QString& statement : step.statements)
+                statement = forSqlite(statement);
+        upgradeSchema(*conn, version, o.schemaVersion, steps);
+    }
     return conn;
 }
 
