@@ -11,8 +11,10 @@ void enterAsTab(QWidget* window, QChar& key, Qt::KeyboardModifiers modifiers)
         return;
     key = QChar();
     const bool back = modifiers & Qt::ShiftModifier;
-    QCoreApplication::postEvent(window->window(), new QKeyEvent(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab,
-                                                                back ? Qt::ShiftModifier : Qt::NoModifier));
+    // Sent, not posted: keys typed ahead of the move (queued behind a lock wait, say) go to the
+    // control the focus moves to, as they would after a Tab.
+    QKeyEvent tab(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    QCoreApplication::sendEvent(window->window(), &tab);
 }
 
 }

@@ -11,6 +11,7 @@
 #include "tests/support/UiTestMain.h"
 #include "tests/registers/Texts.h"
 
+#include <QWindow>
 #include <QtTest>
 
 using namespace vqtest;
@@ -178,6 +179,27 @@ private slots:
         inRegister([] {
             QVERIFY(browsing());
             QCOMPARE(Dados->tbProdutos->State(), db::TDataSetState::dsBrowse);
+        });
+    }
+
+    // Keys that reach the window together (queued while the program was busy): the ones after
+    // Enter go where Enter moved the focus.
+    void keysTypedAheadOfEnter()
+    {
+        Program program(catalogue);
+        program.showMain();
+        inRegister([] {
+            alt('i');
+            type("Manteiga");
+            QWindow* window = fmProdutos->windowHandle();
+            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"));
+            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r"));
+            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7"));
+            QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_7, Qt::NoModifier, "7"));
+            QCoreApplication::processEvents();
+            QCOMPARE(fmProdutos->DBEdit1->text(), QString("Manteiga"));
+            QCOMPARE(fmProdutos->DBEdit2->text(), QString("7"));
+            alt('d');
         });
     }
 
