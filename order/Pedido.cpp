@@ -139,12 +139,19 @@ void TfmPedidos::Panel1Exit()
 }
 
 // The client the search left the clients table on is taken, whatever the operator did there.
+// A step that fails (a lost connection) still leaves the clients in code order, which the name
+// list's typed search relies on.
 void TfmPedidos::SpeedButton3Click()
 {
     Dados->tbClientes->setIndexName(QStringLiteral("idxTelefone"));
-    FmBuscaCli->showModal();
-    Dados->tbPedidos->Edit();
-    Dados->tbPedidosCliente->setAsInteger(Dados->tbClientesCodigo->AsInteger());
+    try {
+        FmBuscaCli->showModal();
+        Dados->tbPedidos->Edit();
+        Dados->tbPedidosCliente->setAsInteger(Dados->tbClientesCodigo->AsInteger());
+    } catch (...) {
+        Dados->tbClientes->setIndexName(QString());
+        throw;
+    }
     Dados->tbClientes->setIndexName(QString());
 }
 
