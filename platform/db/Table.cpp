@@ -323,27 +323,31 @@ int TTable::cursorRecNo() const
 {
     if (m_cur < 0)
         return -1;
-    if (m_base < 0) {
-        auto* self = const_cast<TTable*>(this);
-        Where r = range(), b = before(keyOf(m_win.front()));
-        auto where = [&](const QString& condition) { return r.sql.isEmpty() ? condition : r.sql + " AND " + condition; };
-        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_table, where(b.sql));
-        QVariantList params = r.params + b.params;
-        // The rows with a null key precede the window as well, though the comparison leaves
-        // them out so that it can walk the index.
-        if (!b.nullsBefore.isEmpty()) {
-            sql = QStringLiteral("SELECT (%1) + (SELECT COUNT(*) FROM %2 WHERE %3)")
-                      .arg(sql, m_table, where(b.nullsBefore + QStringLiteral(" IS NULL")));
-            params += r.params;
-        }
-        Statement& s = self->statement(sql);
-        for (int i = 0; i < params.size(); ++i)
-            s.bind(i, params[i]);
-        s.step();
-        m_base = s.value(0, ColumnType::Integer).toLongLong();
-        s.reset();
-    }
+    if (m_base < 0)
+        m_base = const_cast<TTable*>(this)->countBefore(m_win.front());
     return int(m_base + m_cur);
+}
+
+qint64 TTable::countBefore(const Row& row)
+{
+    Where r = range(), b = before(keyOf(row));
+    auto where = [&](const QString& condition) { return r.sql.isEmpty() ? condition : r.sql + " AND " + condition; };
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_table, where(b.sql));
+    QVariantList params = r.params + b.params;
+    // The rows with a null key precede the window as well, though the comparison leaves them
+    // out so that it can walk the index.
+    if (!b.nullsBefore.isEmpty()) {
+        sql = QStringLiteral("SELECT (%1) + (SELECT COUNT(*) FROM %2 WHERE %3)")
+                  .arg(sql, m_table, where(b.nullsBefore + QStringLiteral(" IS NULL")));
+        params += r.params;
+    }
+    Statement& s = statement(sql);
+    for (int i = 0; i < params.size(); ++i)
+        s.bind(i, params[i]);
+    s.step();
+    const qint64 n = s.value(0, ColumnType::Integer).toLongLong();
+    s.reset();
+    return n;
 }
 
 int TTable::cursorRecordCount()

@@ -22,22 +22,7 @@ bool TTable::FindPrefix(const TField& field, const QString& prefix, Row& found)
 int TTable::PositionOf(const Row& row)
 {
     checkActive();
-    const Where r = range(), b = before(keyOf(row));
-    const auto count = [&](const QString& condition, const QVariantList& params) {
-        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(m_table, condition);
-        if (!r.sql.isEmpty())
-            sql += QStringLiteral(" AND ") + r.sql;
-        Statement& s = statement(sql);
-        const QVariantList all = params + r.params;
-        for (int i = 0; i < all.size(); ++i)
-            s.bind(i, all[i]);
-        s.step();
-        const int n = s.value(0, ColumnType::Integer).toInt();
-        s.reset();
-        return n;
-    };
-    // Rows whose first ordering column is null come first and are counted apart (see fetch).
-    return count(b.sql, b.params) + (b.nullsBefore.isEmpty() ? 0 : count(b.nullsBefore + QStringLiteral(" IS NULL"), {}));
+    return int(countBefore(row));
 }
 
 void TTable::ReadColumns(const std::vector<const TField*>& fields, const std::function<void(const std::vector<QVariant>&)>& each)
