@@ -26,9 +26,9 @@ QLocale plainLocale()
 // refused in pt_BR), but also after a leading zero: "0.500" would read 500 where 0,5 was meant.
 bool groupAfterZero(const QString& number)
 {
-    const QString group = QLocale::system().groupSeparator();
+    const QChar group = groupSeparator();
     const auto digit = std::find_if(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
-    const qsizetype groupAt = group.isEmpty() ? -1 : number.indexOf(group);
+    const qsizetype groupAt = group.isNull() ? -1 : number.indexOf(group);
     return digit != number.end() && *digit == u'0' && groupAt > digit - number.begin();
 }
 
