@@ -620,6 +620,8 @@ void TTable::setIndexName(const QString& name)
     m_indexName = name;
     ++m_orderGeneration;
     m_statements.clear();
+    if (m_ranged)
+        m_count = -1; // the range matches the new index's leading columns: other rows, maybe
     chooseOrder();
     if (m_cur >= 0)
         placeAt(m_win[size_t(m_cur)]);
