@@ -4,15 +4,14 @@
 #include "backup/Handle.h"
 #include "data/base.h"
 #include "platform/db/Alias.h"
+#include "platform/db/SqlNames.h"
 #include "platform/ui/Application.h"
 
 #include <QProcess>
 
 backup::DatabaseKind programDatabase()
 {
-    return {{QStringLiteral("pedidos"), QStringLiteral("itens"), QStringLiteral("clientes"),
-             QStringLiteral("produtos"), QStringLiteral("informativo")},
-            TDados::schemaVersion()};
+    return {db::tablesOf(TDados::schema()), TDados::schemaVersion()};
 }
 
 void startAutomaticBackup(const QString& program)

@@ -2,6 +2,7 @@
 
 #include "platform/db/Errors.h"
 #include "platform/db/PostgresStatement.h"
+#include "platform/db/SqlNames.h"
 
 #include <QRegularExpression>
 
@@ -213,13 +214,10 @@ void createIfEmpty(Connection& c, const PostgresOptions& o)
 // The tables the schema makes: a database without one of them is not this program's.
 QStringList missingTables(Connection& c, const QStringList& schema)
 {
-    static const QRegularExpression create(QStringLiteral("^CREATE TABLE (\\w+)"), QRegularExpression::CaseInsensitiveOption);
     QStringList missing;
-    for (const QString& statement : schema) {
-        const QRegularExpressionMatch m = create.match(statement);
-        if (m.hasMatch() && !c.tableExists(m.captured(1)))
-            missing << m.captured(1).toLower();
-    }
+    for (const QString& table : tablesOf(schema))
+        if (!c.tableExists(table))
+            missing << table;
     return missing;
 }
 

@@ -30,4 +30,14 @@ QStringList splitFieldNames(const QString& names)
     return result;
 }
 
+QStringList tablesOf(const QStringList& schema)
+{
+    static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    for (const QString& statement : schema)
+        if (const QRegularExpressionMatch m = create.match(statement); m.hasMatch())
+            tables << m.captured(1).toLower();
+    return tables;
+}
+
 }

@@ -13,4 +13,7 @@ QString tableNameFromFile(const QString& fileName);
 
 QStringList splitFieldNames(const QString& names); // "A;B" -> {"A", "B"}
 
+// The tables a schema's statements make, in their order, in lower case.
+QStringList tablesOf(const QStringList& schema);
+
 }

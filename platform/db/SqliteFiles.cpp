@@ -1,27 +1,17 @@
 #include "platform/db/SqliteFiles.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/SqlNames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <sqlite3.h>
 
 #include <sys/stat.h>
 
 namespace db {
 namespace {
-
-QStringList tablesOf(const QStringList& schema)
-{
-    static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
-    QStringList tables;
-    for (const QString& statement : schema)
-        if (const QRegularExpressionMatch m = create.match(statement); m.hasMatch())
-            tables << m.captured(1).toLower();
-    return tables;
-}
 
 // A look that writes nothing: only reads are made, so a rollback-journal file is left as it was
 // found, and the -wal and -shm files a WAL file needs are removed again when the look closes as
