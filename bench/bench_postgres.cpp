@@ -348,16 +348,25 @@ void benchTelephone()
 }
 
 // Orders per second of `desks` programs at once, each taking `orders` 5-line orders.
+// The desks' orders per second, timed from the moment every desk has its database open until
+// the last one is done: the processes' start is no part of it.
 double ordersPerSecond(const QString& self, int desks, int orders)
 {
     std::vector<std::unique_ptr<QProcess>> all;
-    QElapsedTimer clock;
-    clock.start();
     for (int i = 0; i < desks; ++i) {
         auto p = std::make_unique<QProcess>();
-        p->setProcessChannelMode(QProcess::ForwardedChannels);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(self, {"--desk", port, "big", QString::number(orders)});
         all.push_back(std::move(p));
+    }
+    for (auto& p : all)
+        while (!p->canReadLine() && p->waitForReadyRead(60000)) {
+        }
+    QElapsedTimer clock;
+    clock.start();
+    for (auto& p : all) {
+        p->write("go\n");
+        p->waitForBytesWritten();
     }
     for (auto& p : all)
         if (!p->waitForFinished(600000) || p->exitCode() != 0)
@@ -382,6 +391,11 @@ int desk(const QString& database, int orders)
     useServerDatabase(dir, "Vorquell", database);
     TDados dados;
     QRandomGenerator random(QRandomGenerator::global()->generate());
+    std::printf("ready\n"); // then waits for the other desks, all starting at one moment
+    std::fflush(stdout);
+    char go[8];
+    if (!std::fgets(go, sizeof go, stdin))
+        return 1;
     for (int i = 0; i < orders; ++i)
         bench::layerOrder(dados, int(random.bounded(1, 100000)));
     return 0;
