@@ -87,10 +87,13 @@ void TFmBuscaCli::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), navy);
 }
 
+// As the client register: bound at the first showing, read anew at each later one.
 void TFmBuscaCli::formShow()
 {
-    if (std::exchange(m_bound, true))
+    if (std::exchange(m_bound, true)) {
+        Dados->tbClientes->Refresh();
         return;
+    }
     DBGrid1->setDataSource(Dados->dsClientes);
 }
 

@@ -44,10 +44,15 @@ TfmClientes::TfmClientes(QWidget* parent) : TCadastro(parent, "fmClientes", QStr
     DBGrid1->addColumn("Telefone", QStringLiteral("Telefone"));
 }
 
+// At the first showing the controls bind to the data module, built after this window; at each
+// later one the table is read anew, so that clients other desks added or removed meanwhile are
+// shown as they are.
 void TfmClientes::bind()
 {
-    if (std::exchange(m_bound, true))
+    if (std::exchange(m_bound, true)) {
+        Dados->tbClientes->Refresh();
         return;
+    }
     DBText1->setDataSource(Dados->dsClientes);
     DBText1->setDataField(QStringLiteral("Codigo"));
     DBEdit1->setDataSource(Dados->dsClientes);

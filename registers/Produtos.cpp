@@ -35,10 +35,14 @@ TfmProdutos::TfmProdutos(QWidget* parent) : TCadastro(parent, "fmProdutos", QStr
 }
 
 // The data module is built after this window: the controls bind to it at the first showing.
+// At each later one the table is read anew, so that products other desks added or removed
+// meanwhile are shown as they are.
 void TfmProdutos::formShow()
 {
-    if (std::exchange(m_bound, true))
+    if (std::exchange(m_bound, true)) {
+        Dados->tbProdutos->Refresh();
         return;
+    }
     DBText1->setDataSource(Dados->dsProdutos);
     DBText1->setDataField(QStringLiteral("Codigo"));
     DBEdit1->setDataSource(Dados->dsProdutos);

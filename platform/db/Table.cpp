@@ -610,6 +610,22 @@ bool TTable::rereadCurrent(Row& out)
     return found;
 }
 
+void TTable::Refresh()
+{
+    checkActive();
+    settle();
+    m_count = -1;
+    std::deque<Row> here;
+    if (m_cur >= 0)
+        here = fetch(after(keyOf(m_win[size_t(m_cur)]), true), false, 1);
+    if (!here.empty())
+        placeAt(here.front());
+    else
+        cursorFirst();
+    resync();
+    notify(DataEventKind::DataSetChanged);
+}
+
 void TTable::setIndexName(const QString& name)
 {
     if (!Active()) {

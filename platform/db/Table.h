@@ -24,6 +24,9 @@ public:
 
     QString IndexName() const { return m_indexName; }
     void setIndexName(const QString& name); // "" is the primary index; the row stays current
+    // Reads anew what other programs may have changed since: the row count and the rows around
+    // the current one, which stays current while it is there (else the next one is).
+    void Refresh();
     QString IndexFieldNames;
     QString RowLockedMessage; // what the operator is told when another program holds a row
 

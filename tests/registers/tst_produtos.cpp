@@ -182,6 +182,18 @@ private slots:
         });
     }
 
+    // Products another desk added or removed since the register was last shown are shown as
+    // they are at its next showing, none missing and no blank row left.
+    void otherDesksChangesShownAtTheNextShowing()
+    {
+        Program program(catalogue);
+        program.showMain();
+        inRegister([] { QCOMPARE(Program::column(fmProdutos->DBGrid1, "Codigo"), QStringList({"1", "2", "3"})); });
+        Dados->BancodeDados->connection().exec("DELETE FROM produtos WHERE Codigo = 1");
+        Dados->BancodeDados->connection().exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (8, 'Bolo', 20), (9, 'Torta', 30)");
+        inRegister([] { QCOMPARE(Program::column(fmProdutos->DBGrid1, "Codigo"), QStringList({"2", "3", "8", "9"})); });
+    }
+
     // Keys that reach the window together (queued while the program was busy): the ones after
     // Enter go where Enter moved the focus.
     void keysTypedAheadOfEnter()
