@@ -1,5 +1,6 @@
 #include "registers/Cadastro.h"
 
+#include "data/base.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/EnterAsTab.h"
 #include "platform/ui/Fonts.h"
@@ -78,6 +79,22 @@ void TCadastro::navegando()
 {
     PainelDados->hide();
     PainelControle->show();
+}
+
+void TCadastro::alterar(db::TTable* cadastro, QWidget* focus)
+{
+    if (cadastro->IsEmpty())
+        return;
+    Dados->BancodeDados->StartTransaction([cadastro] { cadastro->Edit(); });
+    editando(focus);
+}
+
+void TCadastro::confirmar(db::TTable* cadastro)
+{
+    if (cadastro->State() != db::TDataSetState::dsBrowse)
+        cadastro->Post();
+    Dados->BancodeDados->Commit();
+    navegando();
 }
 
 // Closing while a record is being edited gives it up, so that no transaction stays open and no

@@ -5,6 +5,9 @@
 #include <QRect>
 #include <functional>
 
+namespace db {
+class TTable;
+}
 namespace ui {
 class TDBEdit;
 class TDBGrid;
@@ -44,6 +47,14 @@ protected:
 
     void editando(QWidget* focus); // the editing layout, the focus given to `focus`
     void navegando();              // the browsing layout
+
+    // "&Altera" on `cadastro`: its current row edited in a transaction of its own, the focus in
+    // `focus`. With no row there is nothing to change: editing an empty table would begin a row
+    // that no control of the window can give a code.
+    void alterar(db::TTable* cadastro, QWidget* focus);
+    // "&Confirma" of an edit in its own transaction. Moving in the grid may already have stored
+    // the row: then only the commit is left to do.
+    void confirmar(db::TTable* cadastro);
 
     // Ends the edit as its give-up button does, the window staying open.
     virtual void desistir() = 0;

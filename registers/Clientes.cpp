@@ -96,15 +96,7 @@ void TfmClientes::btIncluiClick()
     editando(DBEdit1);
 }
 
-// With no client there is nothing to change: editing an empty table would begin a row that no
-// control of this window can give a code.
-void TfmClientes::btAlteraClick()
-{
-    if (Dados->tbClientes->IsEmpty())
-        return;
-    Dados->BancodeDados->StartTransaction([] { Dados->tbClientes->Edit(); });
-    editando(DBEdit1);
-}
+void TfmClientes::btAlteraClick() { alterar(Dados->tbClientes, DBEdit1); }
 
 void TfmClientes::btEliminaClick()
 {
@@ -118,8 +110,7 @@ void TfmClientes::btEliminaClick()
 }
 
 // From an order the new client is not stored here: it stays pending, and the order stores it
-// inside its own transaction when it takes the new code. In register mode moving in the grid
-// may already have stored the row: then only the commit is left to do.
+// inside its own transaction when it takes the new code.
 void TfmClientes::btConfirmaClick()
 {
     if (modoPedido()) {
@@ -128,10 +119,7 @@ void TfmClientes::btConfirmaClick()
         close();
         return;
     }
-    if (Dados->tbClientes->State() != db::TDataSetState::dsBrowse)
-        Dados->tbClientes->Post();
-    Dados->BancodeDados->Commit();
-    navegando();
+    confirmar(Dados->tbClientes);
 }
 
 void TfmClientes::btDesisteClick()

@@ -63,15 +63,7 @@ void TfmProdutos::btIncluiClick()
     editando(DBEdit1);
 }
 
-// With no product there is nothing to change: editing an empty table would begin a row that no
-// control of this window can give a code.
-void TfmProdutos::btAlteraClick()
-{
-    if (Dados->tbProdutos->IsEmpty())
-        return;
-    Dados->BancodeDados->StartTransaction([] { Dados->tbProdutos->Edit(); });
-    editando(DBEdit1);
-}
+void TfmProdutos::btAlteraClick() { alterar(Dados->tbProdutos, DBEdit1); }
 
 void TfmProdutos::btEliminaClick()
 {
@@ -84,14 +76,7 @@ void TfmProdutos::btEliminaClick()
                     QStringLiteral("O produto %1 não pode ser excluído: há itens de pedidos com ele").arg(codigo));
 }
 
-// Moving in the grid may already have stored the row: then only the commit is left to do.
-void TfmProdutos::btConfirmaClick()
-{
-    if (Dados->tbProdutos->State() != db::TDataSetState::dsBrowse)
-        Dados->tbProdutos->Post();
-    Dados->BancodeDados->Commit();
-    navegando();
-}
+void TfmProdutos::btConfirmaClick() { confirmar(Dados->tbProdutos); }
 
 void TfmProdutos::btDesisteClick()
 {
