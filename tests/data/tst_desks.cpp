@@ -165,7 +165,9 @@ void TstDesks::desksKilledAtRandom()
     prepareShop();
     QRandomGenerator random(20261231);
     Told told;
-    for (int run = 0; run < 25; ++run) {
+    // 25 rounds at least; more while too few orders were committed to prove anything, as on a
+    // machine slow to start the desks' programs.
+    for (int run = 0; run < 25 || (told.committed.size() <= 50 && run < 200); ++run) {
         std::vector<std::unique_ptr<QProcess>> workers;
         for (int p = 0; p < 2; ++p) {
             auto w = std::make_unique<QProcess>();
