@@ -1,6 +1,7 @@
 #include "platform/db/Alias.h"
 
 #include "platform/db/Errors.h"
+#include "platform/settings/Xdg.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,12 +9,6 @@
 
 namespace db {
 namespace {
-
-QString xdgDir(const char* variable, const char* fallback)
-{
-    QString dir = qEnvironmentVariable(variable);
-    return dir.isEmpty() ? QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback) : dir;
-}
 
 const QString defaultAlias = QStringLiteral("Vorquell");
 
@@ -49,10 +44,10 @@ bool mayCreateDatabase(const QString& path) { return !creationQuestion() || crea
 QString aliasFilePath()
 {
     QString path = qEnvironmentVariable("VORQUELL_ALIASES");
-    return path.isEmpty() ? xdgDir("XDG_CONFIG_HOME", ".config") + QStringLiteral("/vorquell/aliases.ini") : path;
+    return path.isEmpty() ? settings::xdgDir("XDG_CONFIG_HOME", ".config") + QStringLiteral("/vorquell/aliases.ini") : path;
 }
 
-QString defaultDatabasePath() { return xdgDir("XDG_DATA_HOME", ".local/share") + QStringLiteral("/vorquell/vorquell.sqlite"); }
+QString defaultDatabasePath() { return settings::xdgDir("XDG_DATA_HOME", ".local/share") + QStringLiteral("/vorquell/vorquell.sqlite"); }
 
 // A file named in VORQUELL_ALIASES must be there: without it the program would open the default
 // database instead, and orders would go where the operator did not mean.

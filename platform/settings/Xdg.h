@@ -1,0 +1,9 @@
+#pragma once
+#include <QString>
+
+namespace settings {
+
+// A base directory of the XDG rules: the variable's value, else HOME/fallback.
+QString xdgDir(const char* variable, const char* fallback);
+
+}
