@@ -2,6 +2,7 @@
 
 #include "app/Global.h"
 #include "data/base.h"
+#include "platform/db/IndexGuard.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Glyphs.h"
@@ -143,16 +144,11 @@ void TfmPedidos::Panel1Exit()
 // list's typed search relies on.
 void TfmPedidos::SpeedButton3Click()
 {
-    Dados->tbClientes->setIndexName(QStringLiteral("idxTelefone"));
-    try {
-        FmBuscaCli->showModal();
-        Dados->tbPedidos->Edit();
-        Dados->tbPedidosCliente->setAsInteger(Dados->tbClientesCodigo->AsInteger());
-    } catch (...) {
-        Dados->tbClientes->setIndexName(QString());
-        throw;
-    }
-    Dados->tbClientes->setIndexName(QString());
+    db::IndexGuard byTelephone(Dados->tbClientes, QStringLiteral("idxTelefone"));
+    FmBuscaCli->showModal();
+    Dados->tbPedidos->Edit();
+    Dados->tbPedidosCliente->setAsInteger(Dados->tbClientesCodigo->AsInteger());
+    byTelephone.restore();
 }
 
 // The new client is still pending in the clients table; the order's lookup of its code stores

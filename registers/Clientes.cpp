@@ -2,6 +2,7 @@
 
 #include "app/Global.h"
 #include "data/base.h"
+#include "platform/db/IndexGuard.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/dbaware/DBEdit.h"
 #include "platform/ui/dbaware/DBGrid.h"
@@ -143,9 +144,9 @@ void TfmClientes::desistir()
 
 void TfmClientes::btPesquisaClick()
 {
-    Dados->tbClientes->setIndexName(QStringLiteral("idxTelefone"));
+    db::IndexGuard byTelephone(Dados->tbClientes, QStringLiteral("idxTelefone"));
     FmBuscaCli->showModal();
-    Dados->tbClientes->setIndexName(QString());
+    byTelephone.restore();
 }
 
 void TfmClientes::btSaidaClick() { close(); }
