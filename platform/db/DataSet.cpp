@@ -140,12 +140,28 @@ void TDataSet::buildLookups()
         };
         auto it = std::find_if(m_lookups.begin(), m_lookups.end(), same);
         if (it == m_lookups.end()) {
-            m_lookups.push_back({f->LookupDataSet, key->index(), f->LookupKeyFields, {}, nullptr});
+            m_lookups.push_back({f->LookupDataSet, key->index(), f->LookupKeyFields, {}, nullptr, {}});
             it = m_lookups.end() - 1;
         }
         it->fields.push_back(f);
     }
     m_lookupsBuilt = true;
+}
+
+void TDataSet::lookUp(LookupGroup& g, const QVariant& key, std::vector<QVariant>& results)
+{
+    const bool whole = key.typeId() == QMetaType::Int || key.typeId() == QMetaType::LongLong;
+    if (!whole || !readsSnapshot()) {
+        g.plan->run(key, results);
+        return;
+    }
+    const qint64 k = key.toLongLong();
+    if (auto known = g.answers.constFind(k); known != g.answers.cend()) {
+        results = *known;
+        return;
+    }
+    g.plan->run(key, results);
+    g.answers.insert(k, results);
 }
 
 void TDataSet::computeDerived(Row& row, TField* assigned)
@@ -178,7 +194,7 @@ void TDataSet::computeDerived(Row& row, TField* assigned)
                 names << f->LookupResultField;
             g.plan = g.table->prepareLookup(g.lookupKey, names, readsSnapshot());
         }
-        g.plan->run(key, results);
+        lookUp(g, key, results);
         for (size_t i = 0; i < g.fields.size(); ++i)
             row.values[size_t(g.fields[i]->index())] = g.fields[i]->convert(results[i]);
     }
@@ -244,6 +260,8 @@ void TDataSet::Close()
         return;
     m_state = TDataSetState::dsInactive;
     m_modified = false;
+    for (LookupGroup& g : m_lookups)
+        g.answers.clear(); // the next opening reads a newer snapshot
     closeCursor();
     m_buf = emptyRow();
     m_eof = m_bof = true;

@@ -2,6 +2,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 
+#include <QHash>
 #include <QObject>
 #include <QVariant>
 #include <functional>
@@ -146,10 +147,15 @@ private:
         QString lookupKey;
         std::vector<TField*> fields;
         std::unique_ptr<LookupPlan> plan;
+        // A dataset reading one snapshot finds the same answer for a key every time it asks: the
+        // answers by whole-number key are kept until it is closed (a list of a million orders
+        // names a hundred thousand clients, each many times).
+        QHash<qint64, std::vector<QVariant>> answers;
     };
     // Lookups sharing a table and a key are answered by one search; after an assignment only
     // those keyed on the assigned field search again.
     void computeDerived(Row& row, TField* assigned = nullptr);
+    void lookUp(LookupGroup& g, const QVariant& key, std::vector<QVariant>& results);
     void completeDerived() const;
     void buildLookups();
     void settleDetails();

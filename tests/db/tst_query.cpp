@@ -13,6 +13,7 @@ private slots:
     void closeOpenRerunsAndRowsAreReadOnly();
     void rowsAreReadAsReached();
     void rowsStayReadableAcrossCommitAndRollback();
+    void lookupsFollowTheOpening();
 };
 
 void TstQuery::textRebuildsParameters()
@@ -111,3 +112,36 @@ void TstQuery::rowsStayReadableAcrossCommitAndRollback()
 
 QTEST_GUILESS_MAIN(TstQuery)
 #include "tst_query.moc"
+
+// A query's lookups name what its opening reads: rows naming one key alike, and a key's new
+// value shown from the next opening on.
+void TstQuery::lookupsFollowTheOpening()
+{
+    LayerFixture f;
+    f.exec("INSERT INTO mestre (Numero, Nome) VALUES (1, 'Ana'), (2, 'Bia')");
+    f.exec("INSERT INTO detalhe (Numero, Qtd) VALUES (1, 10), (2, 20), (1, 30)");
+    f.openAll();
+    TQuery q(nullptr, "QueryDetalhe");
+    q.DatabaseName = "BDTeste";
+    q.SQL.Add("Select * From Detalhe");
+    new TIntegerField(&q, "Numero");
+    new TIntegerField(&q, "Qtd");
+    auto* nome = new TStringField(&q, "Nome", 30);
+    nome->FieldKind = TFieldKind::fkLookup;
+    nome->LookupDataSet = f.master;
+    nome->LookupKeyFields = "Numero";
+    nome->KeyFields = "Numero";
+    nome->LookupResultField = "Nome";
+    auto names = [&] {
+        QStringList all;
+        for (q.First(); !q.Eof(); q.Next())
+            all << nome->AsString();
+        return all;
+    };
+    q.Open();
+    QCOMPARE(names(), QStringList({"Ana", "Bia", "Ana"}));
+    f.exec("UPDATE mestre SET Nome = 'Alice' WHERE Numero = 1");
+    q.Close();
+    q.Open();
+    QCOMPARE(names(), QStringList({"Alice", "Bia", "Alice"}));
+}
