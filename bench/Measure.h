@@ -23,7 +23,7 @@ inline double total(const std::function<void()>& work)
 }
 
 // A figure over several runs: one run on a busy machine says little, so every figure is the
-// median of at least five runs, shown with the fastest.
+// median of at least seven runs, shown with the fastest.
 struct Timing {
     double min = 0;
     double median = 0;
@@ -35,7 +35,7 @@ inline Timing timingOf(std::vector<double> times)
     return times.empty() ? Timing{} : Timing{times.front(), times[times.size() / 2]};
 }
 
-constexpr int minimumRuns = 5;
+constexpr int minimumRuns = 7;
 
 inline Timing measure(int runs, const std::function<void()>& work)
 {
@@ -55,6 +55,23 @@ inline std::pair<Timing, Timing> measurePair(int runs, const std::function<void(
         b.push_back(total(raw));
     }
     return {timingOf(std::move(a)), timingOf(std::move(b))};
+}
+
+// The layer, the limit (the least work a good program needs for the same result) and a raw copy
+// of the layer's own steps, in turns.
+struct ThreeTimings {
+    Timing layer, limit, same;
+};
+inline ThreeTimings measureThree(int runs, const std::function<void()>& layer, const std::function<void()>& limit,
+                                 const std::function<void()>& same)
+{
+    std::vector<double> a, b, c;
+    for (int i = 0; i < std::max(runs, minimumRuns); ++i) {
+        a.push_back(total(layer));
+        b.push_back(total(limit));
+        c.push_back(total(same));
+    }
+    return {timingOf(std::move(a)), timingOf(std::move(b)), timingOf(std::move(c))};
 }
 
 // What the raw reference takes on a machine like ours. A raw figure outside it means the
@@ -93,6 +110,14 @@ inline void report(const char* what, Timing layer, Timing raw, double targetRati
     detail::rawLine(raw, rawExpected, unit);
     std::printf("  ratio %5.2f (target <= %.2f)", ratio, targetRatio);
     detail::verdict(ratio > targetRatio, rawExpected.holds(raw.median));
+}
+
+// The second line of a figure: the layer against a raw copy of its own steps, shown, not held.
+inline void reportOverhead(Timing layer, Timing same)
+{
+    std::printf("  the layer's overhead: against a raw copy of its steps (min %.3f median %.3f ms) %.2f\n", same.min,
+                same.median, same.median > 0 ? layer.median / same.median : 0);
+    std::fflush(stdout);
 }
 
 // A figure held to a time of its own; the raw reference doing the same work is shown beside it

@@ -7,19 +7,22 @@
 
 namespace bench {
 
-// The raw engine as a program of its own would use it: one handle, prepared statements, each
-// column read by its own type (reading a number as text would make the reference slow).
+// The raw engine as a program of its own would use it: one handle opened as the layer opens its
+// own (no mutex), prepared statements, each column read by its own type (reading a number as
+// text would make the reference slow).
 struct RawDb {
     sqlite3* h = nullptr;
     explicit RawDb(const QString& path, bool readOnly = true)
     {
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h,
-                            readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr)
+                            (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr)
             != SQLITE_OK) {
             std::fprintf(stderr, "raw: %s\n", sqlite3_errmsg(h));
             std::exit(1);
         }
     }
+    // The page cache of the layer's reading connection, for a raw program reading as it does.
+    void readerCache() const { exec("PRAGMA cache_size=-16384"); }
     ~RawDb() { sqlite3_close_v2(h); }
     RawDb(const RawDb&) = delete;
     RawDb& operator=(const RawDb&) = delete;

@@ -1,6 +1,7 @@
-// The order list read through the database layer against the raw SQLite C API doing the same
-// reads and lookups, in one run: opening it, reading it whole, the open orders of a shop and
-// the orders of one day, and the nearest search of the client search.
+// The order list read through the database layer against the limit (one statement with the
+// client's name joined in, read by type, with the layer's page cache) and against a raw copy of
+// the layer's own steps (its overhead), in one run: opening it, reading it whole, the open
+// orders of a shop and the orders of one day, and the nearest search of the client search.
 // usage: vq_bench_db <database of 1,000,000 orders> <database of 1,000 orders> <shop database>
 //        <database of 1,000 clients>
 #include "bench/Alias.h"
@@ -21,12 +22,26 @@ const char* const allOrders = "Select * From Pedidos";
 const char* const openOrders = "Select * From Pedidos\nWHERE Situacao=False or Situacao Is Null";
 const char* const dayOrders = "Select * From Pedidos\nWHERE Data=:DataPedido";
 
+// The same rows with the name in one statement: what a program written for this screen alone
+// would run.
+#define VQ_NAMED "SELECT p.*, (SELECT c.Nome FROM clientes c WHERE c.Codigo = p.Cliente ORDER BY c.Codigo, c.rid LIMIT 1) FROM pedidos p"
+const char* const allNamed = VQ_NAMED;
+const char* const openNamed = VQ_NAMED " WHERE p.Situacao=False or p.Situacao Is Null";
+const char* const dayNamed = VQ_NAMED " WHERE p.Data=?";
+#undef VQ_NAMED
+
 // The raw engine reading the same rows: every column by its type, the client's name, the state.
+// `joined`: the name comes as the statement's last column; otherwise it is looked up row by row,
+// as the layer's own steps do.
 struct RawList {
     bench::RawDb db;
     bench::RawNames names{db};
     sqlite3_stmt* s;
-    RawList(const QString& path, const char* sql) : db(path), s(db.prepare(sql)) {}
+    bool joined;
+    RawList(const QString& path, const char* sql, bool withName = false) : db(path), s(db.prepare(sql)), joined(withName)
+    {
+        db.readerCache();
+    }
     ~RawList() { sqlite3_finalize(s); }
     qint64 read(int limit, const QByteArray& day = {})
     {
@@ -34,8 +49,13 @@ struct RawList {
         if (!day.isEmpty())
             sqlite3_bind_text(s, 1, day.constData(), int(day.size()), SQLITE_TRANSIENT);
         for (int n = 0; (limit < 0 || n < limit) && sqlite3_step(s) == SQLITE_ROW; ++n) {
-            sum += bench::readColumns(s);
-            sum += names.of(sqlite3_column_int64(s, 4)); // rid, Numero, Data, Hora, Cliente
+            sum += bench::readColumns(s); // rid, Numero, Data, Hora, Cliente, Valor, Situacao[, Nome]
+            if (joined)
+                sum += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 7)), sqlite3_column_bytes(s, 7))
+                           .left(20)
+                           .size();
+            else
+                sum += names.of(sqlite3_column_int64(s, 4));
             sum += sqlite3_column_int(s, 6) ? 8 : 9;
         }
         sqlite3_reset(s);
@@ -45,35 +65,31 @@ struct RawList {
 
 void benchList(const bench::Databases& dbs, QTemporaryDir& dir)
 {
-    bench::Timing first30[2], raw30s[2];
+    bench::Timing first30[2], limit30s[2];
     for (int pass = 0; pass < 2; ++pass) {
         const QString path = pass == 0 ? dbs.big : dbs.small;
         bench::useDatabase(dir, path);
         TDados dados;
         db::TQuery* q = bench::listQuery(dados, allOrders);
-        RawList raw(path, allOrders);
-        auto [layer30, raw30] = bench::measurePair(41, [&] { bench::readList(q, 30); }, [&] { raw.read(30); });
-        first30[pass] = layer30;
-        raw30s[pass] = raw30;
-        bench::report(pass == 0 ? "open the list, first 30 rows, 1,000,000 orders"
-                                : "open the list, first 30 rows, 1,000 orders",
-                      layer30, raw30, 2.0, {0.005, 1.0});
+        RawList limit(path, allNamed, true), same(path, allOrders);
+        const auto t = bench::measureThree(41, [&] { bench::readList(q, 30); }, [&] { limit.read(30); },
+                                           [&] { same.read(30); });
+        first30[pass] = t.layer;
+        limit30s[pass] = t.limit;
+        bench::report(pass == 0 ? "open the list, first 30 rows with names, 1,000,000 orders, against one statement"
+                                : "open the list, first 30 rows with names, 1,000 orders, against one statement",
+                      t.layer, t.limit, 1.5, {0.005, 1.0});
+        bench::reportOverhead(t.layer, t.same);
         if (pass == 0) {
-            auto [all, rawAll] = bench::measurePair(5, [&] { bench::readList(q, -1); }, [&] { raw.read(-1); });
-            bench::report("read every row of the list with its client name, 1,000,000 orders", all, rawAll, 1.3,
-                          {1000, 6000});
-            // The layer's reading connection caches more pages than the engine's default: the
-            // raw reference keeps the default, and is shown with the same cache beside it.
-            RawList cached(path, allOrders);
-            cached.db.exec("PRAGMA cache_size=-16384");
-            const bench::Timing rawCached = bench::measure(5, [&] { cached.read(-1); });
-            std::printf("  the raw engine with the reading connection's 16 MB cache, for comparison: min %.3f median "
-                        "%.3f ms (layer against it %.2f)\n",
-                        rawCached.min, rawCached.median, all.median / rawCached.median);
+            const auto all = bench::measureThree(7, [&] { bench::readList(q, -1); }, [&] { limit.read(-1); },
+                                                 [&] { same.read(-1); });
+            bench::report("read every row of the list with its client name, 1,000,000 orders, against one statement",
+                          all.layer, all.limit, 1.3, {500, 6000});
+            bench::reportOverhead(all.layer, all.same);
         }
     }
-    bench::reportGrowth("open the list, first 30 rows, 1,000,000 against 1,000 orders", first30[0], first30[1], raw30s[0],
-                        raw30s[1], 1.5);
+    bench::reportGrowth("open the list, first 30 rows, 1,000,000 against 1,000 orders", first30[0], first30[1],
+                        limit30s[0], limit30s[1], 1.5);
 }
 
 void benchOpenOrders(const bench::Databases& dbs, QTemporaryDir& dir)
@@ -82,10 +98,12 @@ void benchOpenOrders(const bench::Databases& dbs, QTemporaryDir& dir)
     TDados dados;
     db::TQuery* q = bench::listQuery(dados, openOrders);
     bench::readList(q, 30); // a file of an earlier release is brought up to date on the first open
-    RawList raw(dbs.shop, openOrders);
-    auto [layer, rawTime] = bench::measurePair(21, [&] { bench::readList(q, 30); }, [&] { raw.read(30); });
-    bench::reportWithin("\"Pedidos Pendentes\", first 30 rows, a shop of 1,000,000 orders all released but the last 100",
-                        layer, 10, rawTime, {0.01, 5});
+    RawList limit(dbs.shop, openNamed, true), same(dbs.shop, openOrders);
+    const auto t = bench::measureThree(21, [&] { bench::readList(q, 30); }, [&] { limit.read(30); },
+                                       [&] { same.read(30); });
+    bench::report("\"Pedidos Pendentes\", first 30 rows, a shop of 1,000,000 orders all released but the last 100",
+                  t.layer, t.limit, 1.5, {0.01, 5});
+    bench::reportOverhead(t.layer, t.same);
 }
 
 void benchDay(const bench::Databases& dbs, QTemporaryDir& dir)
@@ -95,11 +113,13 @@ void benchDay(const bench::Databases& dbs, QTemporaryDir& dir)
     db::TQuery* q = bench::listQuery(dados, dayOrders);
     const QDate day(2021, 3, 15); // about 274 orders a day over ten years
     q->ParamByName("DataPedido")->setAsDate(day);
-    RawList raw(dbs.big, dayOrders);
+    RawList limit(dbs.big, dayNamed, true), same(dbs.big, dayOrders);
     const QByteArray iso = day.toString(Qt::ISODate).toUtf8();
-    auto [layer, rawTime] = bench::measurePair(21, [&] { bench::readList(q, -1); }, [&] { raw.read(-1, iso); });
-    bench::report("\"Todos Pedidos do Dia\", every order of one day with names, 1,000,000 orders", layer, rawTime, 1.5,
-                  {0.05, 10});
+    const auto t = bench::measureThree(21, [&] { bench::readList(q, -1); }, [&] { limit.read(-1, iso); },
+                                       [&] { same.read(-1, iso); });
+    bench::report("\"Todos Pedidos do Dia\", every order of one day with names, 1,000,000 orders, against one statement",
+                  t.layer, t.limit, 1.5, {0.05, 10});
+    bench::reportOverhead(t.layer, t.same);
 }
 
 void benchNearest(const bench::Databases& dbs, QTemporaryDir& dir)
