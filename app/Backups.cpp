@@ -24,6 +24,8 @@ void startAutomaticBackup(const QString& program)
         if (alias.driver != QLatin1String("sqlite"))
             return; // a server's database is backed up with vorquell --backup, where the shop chooses
         backup::BackupFolder backups(alias.path, alias.backupDir);
+        // Told at every start: no backup is made until the folder is mended.
+        backups.checkFolders();
         // Shown before the next backup starts, which may leave a note of its own.
         const QString failure = backups.takeFailure();
         if (!failure.isEmpty())

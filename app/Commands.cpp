@@ -7,7 +7,9 @@
 #include "backup/Restore.h"
 #include "copy/CopyCommand.h"
 #include "copy/ServerBackup.h"
+#include "data/base.h"
 #include "platform/db/Alias.h"
+#include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 
 #include <QCoreApplication>
@@ -41,12 +43,17 @@ const char* const usage =
 
 void say(const QString& text) { std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stdout); }
 
-int fail(const QString& sentence)
+void tell(const QString& sentence)
 {
     QString text = sentence;
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
     std::fputs(("vorquell: " + text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+}
+
+int fail(const QString& sentence)
+{
+    tell(sentence);
     return 1;
 }
 
@@ -89,6 +96,18 @@ db::AliasSettings fileAlias(const QString& refusal)
     return a;
 }
 
+// A server that cannot be reached fails the backup before anything is made for it: no folder,
+// no lock. The copy then connects on its own.
+void reachServer()
+{
+    db::TDatabase server(nullptr, shopAlias);
+    server.AliasName = shopAlias;
+    server.NewDatabaseSchema = TDados::schema();
+    server.SchemaVersion = TDados::schemaVersion();
+    server.SchemaUpgrades = TDados::schemaUpgrades();
+    server.setConnected(true);
+}
+
 // A desk's database file is copied page by page; a server's database is read in one moment into
 // a file of the same kind.
 int backupNow(const QStringList& args)
@@ -110,14 +129,19 @@ int backupNow(const QStringList& args)
     }
     backup::BackupFolder backups = server ? dbcopy::serverBackups(a) : backup::BackupFolder(a.path, a.backupDir);
     backups.busyTimeoutMs = a.busyTimeoutMs;
+    if (server)
+        reachServer();
+    backups.checkFolders();
     backup::makeBackupFolder(backups.folder);
     backup::FolderLock lock(backups.folder);
     if (!lock.held())
         return fail(QStringLiteral("Outra cópia de segurança está sendo gravada em %1 agora; tente de novo em instantes").arg(backups.folder));
     const QDateTime now = QDateTime::currentDateTime();
-    const QString target = server ? backups.take([&](const QString& file) { dbcopy::backupToFile(shopAlias, file, kind, progress); }, now)
+    const QString target = server ? backups.take(kind, [&](const QString& file) { dbcopy::backupToFile(shopAlias, file, kind, progress); }, now)
                                   : backups.take(kind, now, progress);
     say(QStringLiteral("Cópia de segurança gravada em %1.").arg(target));
+    if (const QString notice = backups.futureNotice(now); !notice.isEmpty())
+        tell(notice);
     return 0;
 }
 
@@ -132,11 +156,15 @@ int backupAutomatically()
     // The desks' own work comes first; a failure to yield only leaves the copy as quick as usual.
     [[maybe_unused]] int niceness = ::nice(10);
     try {
+        backups.checkFolders();
         backup::makeBackupFolder(backups.folder);
         backup::FolderLock lock(backups.folder);
         if (!lock.held() || !backups.due(now))
             return 0;
         backups.take(programDatabase(), now);
+        // Told at the next start, as a failure is.
+        if (const QString notice = backups.futureNotice(now); !notice.isEmpty() && !backups.noteFailure(notice))
+            return fail(QStringLiteral("O aviso não pôde ser guardado em %1: %2").arg(backups.failureNote(), notice));
         return 0;
     } catch (const std::exception& e) {
         // A fixed date format: the commands run before the program's locale is chosen.

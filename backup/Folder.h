@@ -18,21 +18,33 @@ struct BackupFolder {
     int busyTimeoutMs = 5000; // how long the copy waits for a desk's lock, as the alias says
 
     QString nameFor(const QDateTime& at) const;
-    QList<QDateTime> backupTimes() const; // of the files of this database in the folder
-    QDateTime newest() const;             // invalid when there is none
+    QList<QDateTime> backupTimes() const; // of the files named as this database's backups
+    // Of the user's own files named for a moment up to `now`; invalid when there is none.
+    QDateTime newest(const QDateTime& now) const;
     bool due(const QDateTime& now) const; // none yet, or the newest is from an earlier day
+    // Files named for a moment after `now` (a clock set wrong once, a file copied in) are neither
+    // counted nor removed. A sentence naming those not told of before, which are then
+    // remembered in the folder as told; empty when there are none.
+    QString futureNotice(const QDateTime& now) const;
+
+    // Refuses (a BackupError naming it) the database's folder or the backups folder when
+    // another user owns it or may write to it: a file planted there would be taken for one of
+    // the program's own. A folder not there yet passes.
+    void checkFolders() const;
 
     // Takes a backup named for `now` and checks it; only then removes the older ones that the
-    // rotation no longer keeps. The folder is made if missing. Throws BackupError on failure,
-    // the older backups untouched. Returns the new file.
+    // rotation no longer keeps, counting only files that are backups of `kind` of the user's own
+    // (never the new one). The folder is made if missing. Throws BackupError on failure, the
+    // older backups untouched. Returns the new file.
     QString take(const DatabaseKind& kind, const QDateTime& now, const Progress& progress = {}) const;
     // The same with the new backup written by `write` into the file it is given, which does not
     // exist yet; whatever it leaves there is removed when it throws.
     using Writer = std::function<void(const QString& file)>;
-    QString take(const Writer& write, const QDateTime& now) const;
+    QString take(const DatabaseKind& kind, const Writer& write, const QDateTime& now) const;
 
     // A failed automatic backup leaves its sentence here, beside the database, for the next
-    // start to show once.
+    // start to show once. Written under a temporary name and renamed, and read only when it is
+    // a file, so that a link planted by that name is never followed.
     QString failureNote() const;
     bool noteFailure(const QString& sentence) const; // false when it could not be written
     QString takeFailure() const; // the sentence, removed; empty when there is none

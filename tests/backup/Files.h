@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QStringList>
 #include <QTest>
@@ -61,6 +62,26 @@ inline QStringList folderState(const QString& folder)
     QStringList state;
     for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
         state << f.fileName() + QLatin1Char(' ') + QString::fromLatin1(hashOf(f.filePath()));
+    return state;
+}
+
+// Everything under a folder, hidden files and links among it: each file with its hash, each link
+// with where it points, each folder with its mode.
+inline QStringList treeState(const QString& folder)
+{
+    QStringList state;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo f(it.next());
+        const QString name = QDir(folder).relativeFilePath(f.filePath());
+        if (f.isSymLink())
+            state << name + " -> " + f.symLinkTarget();
+        else if (f.isDir())
+            state << name + "/ " + QString::number(QFile::permissions(f.filePath()), 16);
+        else
+            state << name + QLatin1Char(' ') + QString::fromLatin1(hashOf(f.filePath()));
+    }
+    state.sort();
     return state;
 }
 

@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace vqtest;
 
 class TstBackup : public QObject {
@@ -20,6 +22,8 @@ class TstBackup : public QObject {
 private slots:
     void backupWhileTakingOrdersIsASnapshot();
     void yearOfDailyBackupsKeepsTheStatedSet();
+    void rotationCountsAndRemovesOnlyBackups_data();
+    void rotationCountsAndRemovesOnlyBackups();
     void restoreGivesBackEveryRow();
     void restoreWhereNoDatabaseIsLeft_data();
     void restoreWhereNoDatabaseIsLeft();
@@ -91,6 +95,83 @@ void TstBackup::yearOfDailyBackupsKeepsTheStatedSet()
     for (const QDateTime& t : times)
         QCOMPARE(modeOf(backups.nameFor(t)), 0600);
     QCOMPARE(everyRow(backups.nameFor(times.last())), everyRow(alias.databasePath));
+}
+
+void TstBackup::rotationCountsAndRemovesOnlyBackups_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("backups named for each month of next year") << "future";
+    QTest::newRow("text files") << "text";
+    QTest::newRow("another program's databases") << "foreign";
+    QTest::newRow("damaged copies") << "damaged";
+    QTest::newRow("links to a backup elsewhere") << "link";
+    QTest::newRow("backups of another user") << "other owner";
+}
+
+// A real backup from yesterday morning, and files named as backups that the rotation would
+// count in its place (named later the same day, or after now) or remove (named earlier). None of
+// them is counted or removed: the real one and the one taken now stay, and so does each of them.
+void TstBackup::rotationCountsAndRemovesOnlyBackups()
+{
+    QFETCH(QString, planted);
+    if (planted == "other owner" && ::geteuid() != 0)
+        QSKIP("only the superuser can give a test's file to another user");
+    TempAlias alias;
+    fillShop(alias.databasePath);
+    backup::BackupFolder backups(alias.databasePath);
+    const QDateTime now(QDate(2024, 6, 12), QTime(9, 0)); // a Wednesday
+    const QString real = backups.take(programDatabase(), now.addDays(-1).addSecs(-3600));
+
+    QList<QDateTime> names;
+    if (planted == "future")
+        for (int month = 1; month <= 12; ++month)
+            names << QDateTime(QDate(2025, month, 15), QTime(9, 0));
+    else
+        names << now.addDays(-1).addSecs(-2 * 3600) << now.addDays(-1).addSecs(3600);
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath("copia.sqlite");
+    QVERIFY(QFile::copy(real, outside));
+    for (const QDateTime& t : names) {
+        const QString file = backups.nameFor(t);
+        if (planted == "link") {
+            QVERIFY(QFile::link(outside, file));
+            continue;
+        }
+        if (planted == "text") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Numero;Cliente\n1;2\n");
+            continue;
+        }
+        if (planted == "foreign") {
+            execOn(file, "CREATE TABLE contas (id INTEGER); PRAGMA user_version=1");
+            continue;
+        }
+        QVERIFY(QFile::copy(real, file));
+        if (planted == "damaged") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(4096); // the header of the second page, a table's root
+            f.write(QByteArray(16, '\xff'));
+        } else if (planted == "other owner") {
+            QCOMPARE(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+        }
+    }
+    const QStringList before = treeState(backups.folder);
+    const QByteArray outsideBefore = hashOf(outside);
+
+    QVERIFY(backups.due(now)); // the newest backup is yesterday's
+    const QString taken = backups.take(programDatabase(), now);
+    QVERIFY(!backups.due(now.addSecs(3600)));
+    QVERIFY(backups.due(now.addDays(1)));
+
+    QStringList expected = before;
+    expected << QFileInfo(taken).fileName() + QLatin1Char(' ') + QString::fromLatin1(hashOf(taken));
+    expected.sort();
+    QCOMPARE(treeState(backups.folder), expected);
+    QCOMPARE(everyRow(taken), everyRow(alias.databasePath));
+    QCOMPARE(everyRow(real), everyRow(alias.databasePath));
+    QCOMPARE(hashOf(outside), outsideBefore);
 }
 
 void TstBackup::restoreGivesBackEveryRow()

@@ -27,6 +27,22 @@ void useBackupDir(const TempAlias& alias, const QString& dir)
     f.write(QString("[Vorquell]\ndriver=sqlite\npath=%1\nbackup_dir=%2\n").arg(alias.databasePath, dir).toUtf8());
 }
 
+// A backup of yesterday's in the default folder, and a copy of it named for each month of next
+// year, as a clock set a year ahead once leaves them. Returns the files named for next year.
+QStringList plantNextYear(const backup::BackupFolder& backups)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString yesterday = backups.take(programDatabase(), now.addDays(-1));
+    QStringList names;
+    for (int month = 1; month <= 12; ++month) {
+        const QString name = backups.nameFor(QDateTime(QDate(now.date().year() + 1, month, 1), QTime(9, 0)));
+        if (!QFile::copy(yesterday, name))
+            return {};
+        names << name;
+    }
+    return names;
+}
+
 }
 
 class TstCommandLine : public QObject {
@@ -40,6 +56,8 @@ private slots:
     void diskFillingDuringABackupLeavesAllAsItWas();
     void automaticBackupAtStart();
     void failedAutomaticBackupIsShownOnceAtTheNextStart();
+    void backupByHandBesideBackupsNamedForNextYear();
+    void automaticBackupBesideBackupsNamedForNextYear();
 };
 
 void TstCommandLine::helpListsTheCommands()
@@ -162,7 +180,7 @@ void TstCommandLine::diskFillingDuringABackupLeavesAllAsItWas()
     const QStringList rows = everyRow(alias.databasePath);
 
     // Room for one backup and a half.
-    const QString script = QString("mount -t tmpfs -o size=%1k tmpfs \"$1\" || exit 9\n"
+    const QString script = QString("mount -t tmpfs -o size=%1k,mode=0700 tmpfs \"$1\" || exit 9\n"
                                    "\"$0\" --backup >/dev/null || exit 8\n"
                                    "sleep 1\n" // the next backup's name is a second later
                                    "cd \"$1\"; ls -A; sha256sum vorquell-*.sqlite\n"
@@ -199,7 +217,7 @@ void TstCommandLine::automaticBackupAtStart()
     const backup::BackupFolder backups(alias.databasePath);
     // Done once the backup is in place and the process that took it has let go of the folder.
     QVERIFY(waitUntil([&] { return !backups.backupTimes().isEmpty() && backup::FolderLock(backups.folder).held(); }, 20000));
-    QCOMPARE(everyRow(backups.nameFor(backups.newest())), everyRow(alias.databasePath));
+    QCOMPARE(everyRow(backups.nameFor(backups.newest(QDateTime::currentDateTime()))), everyRow(alias.databasePath));
     QCOMPARE(QDir(backups.folder).entryList({"*.sqlite"}, QDir::Files).size(), 1);
 }
 
@@ -236,6 +254,69 @@ void TstCommandLine::failedAutomaticBackupIsShownOnceAtTheNextStart()
     startAutomaticBackup(VQ_PROGRAM); // nothing more to show
     Dados = nullptr;
     QCOMPARE(backups.backupTimes().size(), 1);
+}
+
+// The backup just written and the real ones before it stay; the files named for next year stay
+// too, and the operator is told of them.
+void TstCommandLine::backupByHandBesideBackupsNamedForNextYear()
+{
+    TempAlias alias;
+    fillShop(alias.databasePath);
+    const backup::BackupFolder backups(alias.databasePath);
+    const QStringList future = plantNextYear(backups);
+    QCOMPARE(future.size(), 12);
+    const QStringList before = folderState(backups.folder);
+
+    const Run r = vorquell({"--backup"});
+    QCOMPARE(r.status, 0);
+    const QString written = writtenFile(r);
+    QVERIFY2(QFileInfo::exists(written), qPrintable(describe(r)));
+    QCOMPARE(everyRow(written), everyRow(alias.databasePath));
+    QStringList expected = before + QStringList(QFileInfo(written).fileName() + ' ' + hashOf(written));
+    expected.sort();
+    QCOMPARE(folderState(backups.folder).filter(".sqlite"), expected.filter(".sqlite"));
+    QVERIFY2(r.err.startsWith("vorquell: A pasta " + backups.folder + " tem arquivos com nomes de cópias de segurança de datas futuras ("
+                              + QFileInfo(future.first()).fileName() + ", "),
+             qPrintable(describe(r)));
+    QVERIFY2(r.err.contains(QFileInfo(future.last()).fileName()), qPrintable(r.err));
+}
+
+// The day's backup is taken all the same, and the next start tells of those files once.
+void TstCommandLine::automaticBackupBesideBackupsNamedForNextYear()
+{
+    TempAlias alias;
+    fillShop(alias.databasePath);
+    const backup::BackupFolder backups(alias.databasePath);
+    const QStringList future = plantNextYear(backups);
+    QCOMPARE(future.size(), 12);
+    const auto today = [&] {
+        QStringList files;
+        for (const QDateTime& t : backups.backupTimes())
+            if (t.date() == QDate::currentDate())
+                files << backups.nameFor(t);
+        return files;
+    };
+
+    const Run first = vorquell({"--backup-auto"});
+    QVERIFY2(first.status == 0 && first.err.isEmpty(), qPrintable(describe(first)));
+    QCOMPARE(today().size(), 1);
+    TDados dados;
+    Dados = &dados;
+    auto told = answerMessageBox(QMessageBox::Ok);
+    startAutomaticBackup(VQ_PROGRAM);
+    QVERIFY(told->seen);
+    QCOMPARE(told->icon, QMessageBox::Critical);
+    QVERIFY2(told->text.contains("datas futuras (" + QFileInfo(future.first()).fileName()), qPrintable(told->text));
+
+    // Another day's backup, the same files still there: nothing more to tell.
+    QVERIFY(QFile::remove(today().value(0)));
+    const Run second = vorquell({"--backup-auto"});
+    QVERIFY2(second.status == 0 && second.err.isEmpty(), qPrintable(describe(second)));
+    QCOMPARE(today().size(), 1);
+    startAutomaticBackup(VQ_PROGRAM); // a box shown would be left to the watchdog
+    Dados = nullptr;
+    for (const QString& f : future)
+        QVERIFY2(QFileInfo::exists(f), qPrintable(f));
 }
 
 VQ_UI_TEST_MAIN(TstCommandLine)

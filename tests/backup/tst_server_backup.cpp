@@ -9,6 +9,10 @@
 
 #include <QtTest>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace vqtest;
 
 namespace {
@@ -20,12 +24,28 @@ void addToAliasFile(const TempAlias& alias, const QString& text)
     f.write(text.toUtf8());
 }
 
+// A loopback port that was free a moment ago: nothing listens there.
+int closedPort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), size);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
 }
 
 class TstServerBackup : public QObject {
     Q_OBJECT
 private slots:
     void backupWhileAnotherDeskTakesOrdersAndItsWayBack();
+    void unreachableServerLeavesNothing_data();
+    void unreachableServerLeavesNothing();
 };
 
 void TstServerBackup::backupWhileAnotherDeskTakesOrdersAndItsWayBack()
@@ -78,6 +98,44 @@ void TstServerBackup::backupWhileAnotherDeskTakesOrdersAndItsWayBack()
     QVERIFY2(back.status == 0, qPrintable(describe(back)));
     QVERIFY2(back.out.contains(QString("pedidos: %1 linhas").arg(valueOf(named, "SELECT COUNT(*) FROM pedidos"))),
              qPrintable(describe(back)));
+}
+
+void TstServerBackup::unreachableServerLeavesNothing_data()
+{
+    QTest::addColumn<QString>("backupDir"); // under the test's folder; empty: the program's own
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("into the program's own folder") << "" << QStringList{"--backup"};
+    QTest::newRow("into the alias's backup_dir") << "copias/loja" << QStringList{"--backup"};
+    QTest::newRow("into a file") << "" << QStringList{"--backup", "@/copia.sqlite"};
+}
+
+// An alias naming a port where no server listens: the command fails with the reason, and no
+// folder, lock or file of a backup is left behind.
+void TstServerBackup::unreachableServerLeavesNothing()
+{
+    QFETCH(QString, backupDir);
+    QFETCH(QStringList, args);
+    QTemporaryDir home;
+    const int port = closedPort();
+    QVERIFY(port > 0);
+    const QString aliasFile = home.filePath("aliases.ini");
+    {
+        QFile f(aliasFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QString("[Vorquell]\ndriver=postgres\nhost=127.0.0.1\nport=%1\ndatabase=loja\nuser=postgres\n").arg(port).toUtf8());
+        if (!backupDir.isEmpty())
+            f.write(("backup_dir=" + home.filePath(backupDir) + "\n").toUtf8());
+    }
+    const QByteArray aliases = qgetenv("VORQUELL_ALIASES"), data = qgetenv("XDG_DATA_HOME");
+    qputenv("VORQUELL_ALIASES", QFile::encodeName(aliasFile));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("dados")));
+    args.replaceInStrings("@", home.path());
+    const QStringList before = treeState(home.path());
+    const Run r = vorquell(args);
+    qputenv("VORQUELL_ALIASES", aliases);
+    qputenv("XDG_DATA_HOME", data);
+    QVERIFY2(r.status == 1 && r.err.startsWith("vorquell: ") && !r.out.contains("gravada"), qPrintable(describe(r)));
+    QCOMPARE(treeState(home.path()), before);
 }
 
 QTEST_GUILESS_MAIN(TstServerBackup)
