@@ -1,5 +1,7 @@
 #include "backup/Handle.h"
 
+#include "platform/db/SqliteFunctions.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -19,6 +21,7 @@ Handle::Handle(const QString& path, int flags, int busyTimeoutMs) : m_path(path)
         throw BackupError(QStringLiteral("Não foi possível abrir %1: %2").arg(path, describeFailure(rc, text)));
     }
     sqlite3_busy_timeout(m_h, busyTimeoutMs);
+    db::addSqliteFunctions(m_h); // an index built on them is checked and written through them
 }
 
 Handle::~Handle() { sqlite3_close_v2(m_h); }

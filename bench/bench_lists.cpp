@@ -1,6 +1,6 @@
 // The order window's two lists on a shop of 100,000 clients and 10,000 products: a keystroke
-// of the name list's typed search, and opening the item grid's product drop-down, each against
-// one raw statement doing the same search or read.
+// of the name list's typed search (against one indexed statement, and against itself on 1,000
+// clients), and opening the item grid's product drop-down against one raw statement.
 // usage: vq_bench_lists <database of 1,000,000 orders> <database of 1,000 orders> <shop database>
 //        <database of 1,000 clients>
 #include "bench/Alias.h"
@@ -56,15 +56,16 @@ void closeOrderWindow()
     destroyProgram();
 }
 
-// The raw engine's one statement for a typed search: the first client in code order whose
-// name begins with the text, by the same comparison the layer's engine connection carries.
+// The limit of a typed search: one statement on the index of folded names for the first client
+// in code order whose name begins with the text, by the comparison the layer's connection carries.
 struct RawSearch {
     bench::RawDb db;
     sqlite3_stmt* s;
     explicit RawSearch(const QString& path) : db(path)
     {
         db::addSqliteFunctions(db.h);
-        s = db.prepare("SELECT Codigo FROM clientes WHERE vq_starts_with(Nome, ?) ORDER BY Codigo, rid LIMIT 1");
+        s = db.prepare("SELECT Codigo FROM clientes WHERE vq_fold(Nome) >= vq_fold(?1) AND vq_fold(Nome) < vq_fold(?1) || "
+                       "char(1114111) AND vq_starts_with(Nome, ?1) ORDER BY Codigo, rid LIMIT 1");
     }
     ~RawSearch() { sqlite3_finalize(s); }
     qint64 find(const QString& prefix)
@@ -77,7 +78,21 @@ struct RawSearch {
     }
 };
 
-void benchNameSearch(const QString& shop)
+// The generator's name of client `code`.
+QString nameOf(int code)
+{
+    static const char* first[] = {"Ana", "Bruno", "Carla", "Diego", "Elisa", "Fábio", "Gisele", "Hugo", "Iara", "João"};
+    static const char* last[] = {"Silva", "Souza", "Oliveira", "Santos", "Pereira", "Lima", "Costa", "Ribeiro"};
+    return QString("%1 %2 %3").arg(QString::fromUtf8(first[code % 10]), QString::fromUtf8(last[(code / 10) % 8])).arg(code);
+}
+
+struct SearchTimes {
+    bench::Timing none, late;
+};
+
+// A key that matches no name, and the last key of the name of the next to last client (whose
+// name is also the beginning of no other's), each against the limit.
+SearchTimes benchNameSearch(const QString& shop, int clients, const char* size)
 {
     openOrderWindow();
     ui::TDBLookupComboBox* names = fmPedidos->DBLookupComboBox1;
@@ -96,8 +111,9 @@ void benchNameSearch(const QString& shop)
         },
         [&] { raw.find(none); });
 
-    const QString late = QStringLiteral("João Ribeiro 99999"); // client 99,999; "João Ribeiro 9999" is 9,999
-    std::vector<double> lastKey;
+    const int lateCode = clients - 1;
+    const QString late = nameOf(lateCode);
+    std::vector<double> lastKey, rawKey;
     for (int run = 0; run < 7; ++run) {
         now += 3000;
         for (int i = 0; i + 1 < late.size(); ++i) {
@@ -106,18 +122,22 @@ void benchNameSearch(const QString& shop)
         }
         now += 100;
         lastKey.push_back(bench::total([&] { type(names, late.back()); }));
+        rawKey.push_back(bench::total([&] { raw.find(late); }));
     }
-    if (Dados->tbPedidosCliente->AsInteger() != 99999)
+    if (Dados->tbPedidosCliente->AsInteger() != lateCode)
         std::fprintf(stderr, "the typed name chose client %d\n", Dados->tbPedidosCliente->AsInteger());
     const bench::Timing lateLayer = bench::timingOf(lastKey);
-    const bench::Timing lateRaw = bench::measure(7, [&] { raw.find(late); });
+    const bench::Timing lateRaw = bench::timingOf(rawKey);
     closeOrderWindow();
 
-    const bench::Expected rawRange{0.5, 30};
-    bench::reportWithin("name list: a key that matches no name, 100,000 clients", noneLayer, 20, noneRaw, rawRange);
-    bench::report("name list: a key that matches no name, against one raw statement", noneLayer, noneRaw, 1.5, rawRange);
-    bench::reportWithin("name list: the last key of a late name, 100,000 clients", lateLayer, 20, lateRaw, rawRange);
-    bench::report("name list: the last key of a late name, against one raw statement", lateLayer, lateRaw, 1.5, rawRange);
+    const bench::Expected rawRange{0.001, 5};
+    const QByteArray a = QString("name list: a key that matches no name, %1 clients").arg(size).toUtf8();
+    const QByteArray b = QString("name list: the last key of a late name, %1 clients").arg(size).toUtf8();
+    bench::reportWithin(a.constData(), noneLayer, 2, noneRaw, rawRange);
+    bench::report("  the same against one indexed statement", noneLayer, noneRaw, 10, rawRange);
+    bench::reportWithin(b.constData(), lateLayer, 2, lateRaw, rawRange);
+    bench::report("  the same against one indexed statement", lateLayer, lateRaw, 10, rawRange);
+    return {noneLayer, lateLayer};
 }
 
 void benchProductList(const QString& shop)
@@ -168,10 +188,17 @@ int main(int argc, char** argv)
     ui::TApplication app(argc, argv);
     const bench::Databases databases(argc, argv);
     QTemporaryDir dir;
+    // The orders are rolled back, but their counters are drawn for good: copies.
+    const QString few = dir.filePath("registers.sqlite");
+    QFile::copy(databases.registers, few);
+    bench::useDatabase(dir, few);
+    const SearchTimes small = benchNameSearch(few, 1000, "1,000");
     const QString copy = dir.filePath("shop.sqlite");
-    QFile::copy(databases.shop, copy); // the order is rolled back, but the counter is drawn for good
+    QFile::copy(databases.shop, copy);
     bench::useDatabase(dir, copy);
-    benchNameSearch(copy);
+    const SearchTimes large = benchNameSearch(copy, 100000, "100,000");
+    bench::reportRatio("name list: a key that matches no name, 100,000 against 1,000 clients", large.none, small.none, 1.5);
+    bench::reportRatio("name list: the last key of a late name, 100,000 against 1,000 clients", large.late, small.late, 1.5);
     benchProductList(copy);
     return bench::failures() ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 // shop's years of history, every order released but the last N.
 #include "data/base.h"
 #include "platform/db/SqliteDriver.h"
+#include "platform/db/SqliteFunctions.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
 
     sqlite3* h = nullptr;
     check(sqlite3_open(QFile::encodeName(path).constData(), &h), h);
+    db::addSqliteFunctions(h); // the schema's folded names are indexed through them
     check(sqlite3_exec(h, "PRAGMA synchronous=OFF; BEGIN", nullptr, nullptr, nullptr), h);
     QRandomGenerator random(42);
     static const char* first[] = {"Ana", "Bruno", "Carla", "Diego", "Elisa", "Fábio", "Gisele", "Hugo", "Iara", "João"};

@@ -8,6 +8,9 @@ std::vector<db::SchemaStep> TDados::schemaUpgrades()
         // "Pedidos Pendentes" of a shop with years of released orders reads only the open ones,
         // in the order of the table itself, as without the index.
         {2, {"CREATE INDEX idxAbertos ON pedidos (rid) WHERE Situacao=False or Situacao Is Null"}},
+        // The name list's typed search finds a name by its first letters as a range of this
+        // index instead of reading every client.
+        {3, {"CREATE INDEX idxNomeBusca ON clientes ({folded:Nome})"}},
     };
 }
 

@@ -341,6 +341,15 @@ void TDataSet::Prior()
     }
 }
 
+// Counting the rows is left to whoever shows where the new row stands: a new order appended
+// to a table of a million, shown in no grid, needs no count.
+int TDataSet::insertPosition() const
+{
+    if (m_insertAt == atEnd)
+        m_insertAt = const_cast<TDataSet*>(this)->cursorRecordCount();
+    return m_insertAt;
+}
+
 void TDataSet::beginInsert(int at)
 {
     m_buf = emptyRow();
@@ -380,7 +389,7 @@ void TDataSet::Append()
     if (!CanModify())
         error(QStringLiteral("Cannot modify a read-only dataset"));
     settle();
-    beginInsert(cursorRecordCount());
+    beginInsert(atEnd);
 }
 
 void TDataSet::Insert()

@@ -83,7 +83,7 @@ public:
     void MoveTo(int position);
     virtual bool canFetchMore() const { return false; }
     virtual void fetchMore() {}
-    int insertPosition() const { return m_insertAt; } // where the row being inserted shows
+    int insertPosition() const; // where the row being inserted shows
     const Row& activeRow() const;
 
     // Used by field objects.
@@ -159,7 +159,8 @@ private:
     void completeDerived() const;
     void buildLookups();
     void settleDetails();
-    void beginInsert(int at);
+    static constexpr int atEnd = -2;
+    void beginInsert(int at); // `at` a position, or atEnd
     void dropPending();
 
     std::vector<TField*> m_fields;
@@ -172,7 +173,7 @@ private:
     bool m_modified = false;
     bool m_calculating = false;
     int m_disabled = 0;
-    int m_insertAt = -1;
+    mutable int m_insertAt = -1; // atEnd until a grid asks where that is
     std::vector<LookupGroup> m_lookups;
     bool m_lookupsBuilt = false;
     std::vector<QVariant> m_lookupResults;

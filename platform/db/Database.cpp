@@ -4,6 +4,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/PostgresDriver.h"
 #include "platform/db/SqliteDriver.h"
+#include "platform/db/SqlNames.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -206,6 +207,19 @@ void TDatabase::endTransaction()
     m_inTransaction = false;
     m_engineBegun = false;
     m_writes.clear();
+}
+
+bool TDatabase::hasFoldedIndex(const QString& table, const QString& column) const
+{
+    if (!m_foldedKnown) { // the schema is set before the first connection and stays
+        QStringList schema = NewDatabaseSchema;
+        for (const SchemaStep& step : SchemaUpgrades)
+            if (step.version <= SchemaVersion)
+                schema += step.statements;
+        m_folded = foldedIndexesOf(schema);
+        m_foldedKnown = true;
+    }
+    return m_folded.contains((table + QLatin1Char('.') + column).toLower());
 }
 
 }

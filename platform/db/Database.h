@@ -64,6 +64,9 @@ public:
 
     static TDatabase* find(const QString& databaseName);
 
+    // Whether the schema has an index of the column's folded texts (see SqlNames.h).
+    bool hasFoldedIndex(const QString& table, const QString& column) const;
+
 private:
     struct Write {
         QString sql;
@@ -74,6 +77,8 @@ private:
     void endTransaction();
 
     std::unique_ptr<Connection> m_conn;
+    mutable QStringList m_folded;
+    mutable bool m_foldedKnown = false;
     std::exception_ptr m_refusal;
     bool m_inTransaction = false;
     bool m_engineBegun = false; // the engine's transaction holds the program's writes

@@ -56,6 +56,9 @@ public:
     // A condition, with one '?' for the prefix, that holds when `column` begins with the prefix
     // ignoring case, accented letters included.
     virtual QString startsWithIgnoringCase(const QString& column) const = 0;
+    // A condition, with two '?' each for the same prefix, that an index built on
+    // "{folded:column}" answers as a range: it holds for every text the one above holds for.
+    virtual QString foldedPrefixRange(const QString& column) const = 0;
 
     // The schema's version as the database keeps it (0: none), read and written inside the
     // transaction of an upgrade.

@@ -112,6 +112,11 @@ public:
     {
         return QStringLiteral("starts_with(lower(%1), lower(?))").arg(column);
     }
+    QString foldedPrefixRange(const QString& column) const override
+    {
+        return QStringLiteral("lower(%1) COLLATE \"C\" >= lower(?) AND lower(%1) COLLATE \"C\" < lower(?) || U&'\\+10FFFF'")
+            .arg(column);
+    }
 
     int storedSchemaVersion() override
     {
@@ -172,7 +177,10 @@ QString forPostgres(QString statement)
     QStringList cols;
     for (const QString& c : m.captured(2).split(QLatin1Char(',')))
         cols << c.trimmed() + QStringLiteral(" NULLS FIRST");
-    return m.captured(1) + cols.join(QLatin1String(", ")) + m.captured(3);
+    // Folded names in the order of their code points, whatever the database's collation, so
+    // that a prefix is a range of the index.
+    return replaceFolded(m.captured(1) + cols.join(QLatin1String(", ")) + m.captured(3),
+                         QStringLiteral("(lower(%1)) COLLATE \"C\""));
 }
 
 int tablesIn(Connection& c)

@@ -40,4 +40,31 @@ QStringList tablesOf(const QStringList& schema)
     return tables;
 }
 
+namespace {
+const QRegularExpression& foldedMark()
+{
+    static const QRegularExpression mark(QStringLiteral("\\{folded:(\\w+)\\}"));
+    return mark;
+}
+}
+
+QString replaceFolded(QString statement, const QString& form)
+{
+    QRegularExpressionMatch m;
+    while ((m = foldedMark().match(statement)).hasMatch())
+        statement.replace(m.capturedStart(), m.capturedLength(), form.arg(m.captured(1)));
+    return statement;
+}
+
+QStringList foldedIndexesOf(const QStringList& schema)
+{
+    static const QRegularExpression index(QStringLiteral("^\\s*CREATE\\s+INDEX\\s+\\w+\\s+ON\\s+(\\w+)\\s*\\(\\s*\\{folded:(\\w+)\\}"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList pairs;
+    for (const QString& statement : schema)
+        if (const QRegularExpressionMatch m = index.match(statement); m.hasMatch())
+            pairs << (m.captured(1) + QLatin1Char('.') + m.captured(2)).toLower();
+    return pairs;
+}
+
 }

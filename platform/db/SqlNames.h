@@ -16,4 +16,10 @@ QStringList splitFieldNames(const QString& names); // "A;B" -> {"A", "B"}
 // The tables a schema's statements make, in their order, in lower case.
 QStringList tablesOf(const QStringList& schema);
 
+// "{folded:Column}" in a schema's index marks the column as the typed searches compare it;
+// each engine writes it in its own form, `form` with "%1" for the column.
+QString replaceFolded(QString statement, const QString& form);
+// The "table.column" pairs, in lower case, that such an index of the schema serves.
+QStringList foldedIndexesOf(const QStringList& schema);
+
 }

@@ -4,6 +4,7 @@
 #include "platform/db/IsoText.h"
 #include "platform/db/SqliteFiles.h"
 #include "platform/db/SqliteFunctions.h"
+#include "platform/db/SqlNames.h"
 #include "platform/db/Wait.h"
 
 #include <QDate>
@@ -323,6 +324,12 @@ public:
     {
         return QStringLiteral("vq_starts_with(%1, ?)").arg(column);
     }
+    // Text compares by its UTF-8 bytes, in the order of its code points: the folded texts that
+    // begin with a folded prefix lie between it and it followed by the last code point.
+    QString foldedPrefixRange(const QString& column) const override
+    {
+        return QStringLiteral("vq_fold(%1) >= vq_fold(?) AND vq_fold(%1) < vq_fold(?) || char(1114111)").arg(column);
+    }
     int storedSchemaVersion() override
     {
         auto v = prepare(QStringLiteral("PRAGMA user_version"));
@@ -340,10 +347,12 @@ private:
     BusyWait m_wait;
 };
 
-// "{rowid}" in the schema's texts marks the hidden row identity each table carries.
+// "{rowid}" in the schema's texts marks the hidden row identity each table carries;
+// "{folded:Column}" the column as the typed searches compare it.
 QString forSqlite(QString statement)
 {
-    return statement.replace(QLatin1String("{rowid}"), QLatin1String("INTEGER PRIMARY KEY"));
+    statement.replace(QLatin1String("{rowid}"), QLatin1String("INTEGER PRIMARY KEY"));
+    return replaceFolded(statement, QStringLiteral("vq_fold(%1)"));
 }
 
 // The new database is built under a temporary name of this program's own and put in place

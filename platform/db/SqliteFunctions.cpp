@@ -1,6 +1,8 @@
 #include "platform/db/SqliteFunctions.h"
 
+#include <QByteArray>
 #include <QChar>
+#include <QString>
 #include <sqlite3.h>
 #include <vector>
 
@@ -69,10 +71,36 @@ void startsWith(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int(ctx, 1);
 }
 
+// The text as the searches compare it, each letter case-folded: what an index of folded names
+// holds, so that a prefix is a range of it.
+void fold(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    auto p = sqlite3_value_text(argv[0]);
+    const auto end = p + sqlite3_value_bytes(argv[0]);
+    QByteArray out;
+    out.reserve(int(end - p));
+    while (p < end) {
+        const char32_t c = folded(nextCodePoint(p, end));
+        if (c < 0x80) {
+            out += char(c);
+        } else {
+            const char32_t one[1] = {c};
+            out += QString::fromUcs4(one, 1).toUtf8();
+        }
+    }
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
 }
 
 void addSqliteFunctions(sqlite3* handle)
 {
+    sqlite3_create_function_v2(handle, "vq_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               fold, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "vq_starts_with", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, startsWith, nullptr, nullptr, nullptr);
 }

@@ -7,11 +7,32 @@
 
 namespace db {
 
+// The first row in the table's order whose text begins with the prefix. Where the schema keeps
+// the column's folded texts in an index, a few of the rows the prefix picks out are counted
+// first: none, and there is no such row; a few, and the index finds them all, to be put in the
+// table's order; many, and walking the table's order meets one soon, as without the index.
 bool TTable::FindPrefix(const TField& field, const QString& prefix, Row& found)
 {
     checkActive();
     settle();
-    const Where startsWith{conn().startsWithIgnoringCase(sqlIdentifier(field.FieldName())), {prefix}, {}};
+    const QString column = sqlIdentifier(field.FieldName());
+    Where startsWith{conn().startsWithIgnoringCase(column), {prefix}, {}};
+    if (!prefix.isEmpty() && database()->hasFoldedIndex(m_table, field.FieldName())) {
+        constexpr int few = 64;
+        const QString range = conn().foldedPrefixRange(column);
+        Statement& probe = statement(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3) AS picked")
+                                         .arg(m_table, range)
+                                         .arg(few));
+        probe.bind(0, prefix);
+        probe.bind(1, prefix);
+        probe.step();
+        const qint64 picked = probe.value(0, ColumnType::Integer).toLongLong();
+        probe.reset();
+        if (picked == 0)
+            return false;
+        if (picked < few)
+            startsWith = {range + QStringLiteral(" AND ") + startsWith.sql, {prefix, prefix, prefix}, {}};
+    }
     std::deque<Row> rows = fetch(startsWith, false, 1);
     if (rows.empty())
         return false;

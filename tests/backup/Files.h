@@ -2,6 +2,7 @@
 // A small shop's database, and reading databases and folders as the tests compare them,
 // through SQLite itself.
 #include "data/base.h"
+#include "platform/db/SqliteFunctions.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -22,6 +23,7 @@ inline QStringList rowsOf(const QString& path, const QString& sql)
     // Only read; opened for writing all the same, as a read-only connection leaves the log files
     // of a WAL database behind when it is the last to close.
     sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    db::addSqliteFunctions(h);
     sqlite3_stmt* s = nullptr;
     QStringList rows;
     if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK)
@@ -98,6 +100,7 @@ inline void execOn(const QString& path, const char* sql)
 {
     sqlite3* h = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    db::addSqliteFunctions(h); // the schema's folded names are indexed through them
     char* error = nullptr;
     const int rc = sqlite3_exec(h, sql, nullptr, nullptr, &error);
     const QString text = QString::fromUtf8(error ? error : "");

@@ -279,6 +279,7 @@ void TstBackup::refusedRestoreChangesNothing()
         // restored one would damage it.
         sqlite3* h = nullptr;
         sqlite3_open(QFile::encodeName(alias.databasePath).constData(), &h);
+        db::addSqliteFunctions(h);
         sqlite3_exec(h, "PRAGMA wal_autocheckpoint=0; INSERT INTO clientes (Codigo, Nome) VALUES (99, 'só no log')", nullptr, nullptr, nullptr);
         QVERIFY(QFile::copy(alias.databasePath + "-wal", alias.dir.filePath("log")));
         sqlite3_close(h);
@@ -307,3 +308,4 @@ void TstBackup::refusedRestoreChangesNothing()
 
 QTEST_GUILESS_MAIN(TstBackup)
 #include "tst_backup.moc"
+#include "platform/db/SqliteFunctions.h"

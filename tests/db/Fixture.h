@@ -29,6 +29,7 @@ struct LayerFixture {
             "CREATE TABLE mestre (rid {rowid}, Numero INTEGER, Nome VARCHAR(30))",
             "CREATE UNIQUE INDEX pk_mestre ON mestre (Numero)",
             "CREATE INDEX idxNome ON mestre (Nome)",
+            "CREATE INDEX idxNomeDobrado ON mestre ({folded:Nome})",
             "CREATE TABLE detalhe (rid {rowid}, Numero INTEGER, Qtd INTEGER)",
             "CREATE INDEX pk_detalhe ON detalhe (Numero)",
         };
