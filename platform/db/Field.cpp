@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace db {
 namespace {
@@ -32,6 +33,13 @@ bool groupAfterZero(const QString& number)
     return digit != number.end() && *digit == u'0' && groupAt > digit - number.begin();
 }
 
+}
+
+int narrowInteger(qint64 value, const QString& fieldName)
+{
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        throw EDatabaseError(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(value).arg(fieldName));
+    return int(value);
 }
 
 TField::TField(TDataSet* dataSet, const QString& fieldName, TFieldType type, const QString& name)
@@ -59,7 +67,11 @@ QVariant TField::convert(const QVariant& v) const
     if (!v.isValid() || v.isNull())
         return {};
     switch (m_type) {
-    case TFieldType::ftInteger: return QVariant(v.toInt());
+    case TFieldType::ftInteger: {
+        bool whole = false;
+        const qint64 i = v.toLongLong(&whole);
+        return QVariant(whole ? narrowInteger(i, m_fieldName) : v.toInt());
+    }
     case TFieldType::ftString: return QVariant(cutToSize(v.toString(), Size));
     case TFieldType::ftCurrency: return QVariant(v.toDouble());
     case TFieldType::ftDate: return QVariant(v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate());

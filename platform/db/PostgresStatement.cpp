@@ -212,7 +212,7 @@ QVariant PostgresStatement::value(int column, ColumnType as) const
     case ColumnType::Integer: {
         qint64 v = 0;
         std::from_chars(p, p + size, v);
-        return QVariant(int(v));
+        return QVariant(v);
     }
     case ColumnType::Money: {
         double v = 0;
@@ -248,7 +248,7 @@ void PostgresStatement::read(int column, ColumnType as, ColumnValue& out) const
     switch (as) {
     case ColumnType::Integer:
         out.kind = ColumnValue::Integer;
-        out.bits = v.toInt();
+        out.bits = v.toLongLong();
         return;
     case ColumnType::Money: {
         const double d = v.toDouble();

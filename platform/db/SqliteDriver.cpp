@@ -149,7 +149,7 @@ public:
             return {};
         switch (as) {
         case ColumnType::Integer:
-            return QVariant(int(sqlite3_column_int64(m_s, c)));
+            return QVariant(qint64(sqlite3_column_int64(m_s, c)));
         case ColumnType::Money:
             return QVariant(sqlite3_column_double(m_s, c));
         case ColumnType::Boolean:
@@ -178,7 +178,7 @@ public:
         switch (as) {
         case ColumnType::Integer:
             out.kind = ColumnValue::Integer;
-            out.bits = int(sqlite3_column_int64(m_s, c));
+            out.bits = sqlite3_column_int64(m_s, c);
             return;
         case ColumnType::Money: {
             const double d = sqlite3_column_double(m_s, c);
