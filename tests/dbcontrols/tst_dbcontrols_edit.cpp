@@ -118,6 +118,7 @@ private slots:
         QTest::newRow("integer, keys") << "Cliente" << "1a2b-+,.E 3" << "" << "12-+3";
         QTest::newRow("integer, paste") << "Cliente" << "" << "7x8-9" << "78-9";
         QTest::newRow("money, keys") << "Valor" << "1a2,5E.x-" << "" << "12,5E.-";
+        QTest::newRow("money, exponent keys") << "Valor" << "1e309" << "" << "1e309"; // never 1309
         QTest::newRow("money, paste") << "Valor" << "" << "R$ 3,50" << "3,50";
         QTest::newRow("money, paste with a dot") << "Valor" << "" << "12.5" << "12.5"; // the field judges it
     }
@@ -192,6 +193,8 @@ private slots:
         QTest::newRow("+, click") << "Cliente" << "+" << true << integer.arg("+");
         QTest::newRow("12.5, Tab") << "Valor" << "12.5" << false << money.arg("12.5");
         QTest::newRow("1.23,4, click") << "Valor" << "1.23,4" << true << money.arg("1.23,4");
+        QTest::newRow("1e309, Tab") << "Valor" << "1e309" << false << money.arg("1e309");
+        QTest::newRow("1E309, click") << "Valor" << "1E309" << true << money.arg("1E309");
     }
     void refusedTextKeepsTheFocus()
     {

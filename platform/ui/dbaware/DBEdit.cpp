@@ -50,7 +50,9 @@ QString allowedCharacters(db::TFieldType type)
     case db::TFieldType::ftInteger:
         return signsAndDigits;
     case db::TFieldType::ftCurrency:
-        return signsAndDigits + QLatin1Char('E') + db::decimalSeparator() + db::groupSeparator();
+        // Both cases of the exponent, as the grid's cells take them: a key dropped from "1e309"
+        // would leave another amount.
+        return signsAndDigits + QLatin1String("Ee") + db::decimalSeparator() + db::groupSeparator();
     default:
         return {};
     }
