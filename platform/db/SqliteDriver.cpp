@@ -416,14 +416,12 @@ std::unique_ptr<Connection> openSqlite(const SqliteOptions& o)
     if (!wal)
         conn->exec("PRAGMA journal_mode=WAL");
     conn->exec("PRAGMA synchronous=FULL");
-    // A file with no version is not known to be ours, and is not changed.
-    if (version >= 1) {
-        std::vector<SchemaStep> steps = o.upgrades;
-        for (SchemaStep& step : steps)
-            for (QString& statement : step.statements)
-                statement = forSqlite(statement);
-        upgradeSchema(*conn, version, o.schemaVersion, steps);
-    }
+    // A first-release file, with no version, takes every step.
+    std::vector<SchemaStep> steps = o.upgrades;
+    for (SchemaStep& step : steps)
+        for (QString& statement : step.statements)
+            statement = forSqlite(statement);
+    upgradeSchema(*conn, version, o.schemaVersion, steps);
     return conn;
 }
 

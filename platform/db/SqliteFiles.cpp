@@ -82,6 +82,26 @@ void makePrivateFolders(const QString& folder)
     }
 }
 
+QString whyNotOurDatabase(const QString& path, int version, const QStringList& tables, const QStringList& schemaTables,
+                          int newestVersion)
+{
+    if (version > newestVersion)
+        return QStringLiteral("O arquivo %1 foi gravado por uma versão mais nova do programa (versão %2 do banco; esta abre até a %3)")
+            .arg(path)
+            .arg(version)
+            .arg(newestVersion);
+    if (version < 0)
+        return QStringLiteral("O arquivo %1 não é um banco de dados deste programa (versão %2 do banco)").arg(path).arg(version);
+    QStringList missing;
+    for (const QString& table : schemaTables)
+        if (!tables.contains(table.toLower()))
+            missing << table;
+    if (!missing.isEmpty())
+        return QStringLiteral("O arquivo %1 não é um banco de dados deste programa: faltam as tabelas %2")
+            .arg(path, missing.join(QLatin1String(", ")));
+    return {};
+}
+
 void checkIsOurDatabase(const SqliteOptions& o)
 {
     if (QFileInfo(o.path).size() == 0)
@@ -93,15 +113,9 @@ void checkIsOurDatabase(const SqliteOptions& o)
         throw EDBEngineError(lockedText(look.error()));
     if (!look.error().isEmpty())
         throw EAliasError(QStringLiteral("O arquivo %1 não é um banco de dados deste programa (%2)").arg(o.path, look.error()));
-    if (!version.isEmpty() && version.first().toInt() > o.schemaVersion)
-        throw EAliasError(QStringLiteral("The database %1 was written by a newer release of the program").arg(o.path));
-    QStringList missing;
-    for (const QString& table : tablesOf(o.schema))
-        if (!tables.contains(table))
-            missing << table;
-    if (!missing.isEmpty())
-        throw EAliasError(QStringLiteral("O arquivo %1 não é um banco de dados deste programa: faltam as tabelas %2")
-                              .arg(o.path, missing.join(QLatin1String(", "))));
+    const QString notOurs = whyNotOurDatabase(o.path, version.value(0).toInt(), tables, tablesOf(o.schema), o.schemaVersion);
+    if (!notOurs.isEmpty())
+        throw EAliasError(notOurs);
 }
 
 }

@@ -5,6 +5,7 @@
 #include "app/Backups.h"
 #include "backup/Folder.h"
 #include "data/base.h"
+#include "platform/db/SqliteDriver.h"
 #include "tests/backup/Commands.h"
 #include "tests/backup/Files.h"
 #include "tests/backup/OrdersDesk.h"
@@ -40,6 +41,8 @@ private slots:
     void diskFillingDuringABackupLeavesAllAsItWas();
     void automaticBackupAtStart();
     void failedAutomaticBackupIsShownOnceAtTheNextStart();
+    void oneRuleForWhatIsTheProgramsFile_data();
+    void oneRuleForWhatIsTheProgramsFile();
 };
 
 void TstCommandLine::helpListsTheCommands()
@@ -236,6 +239,76 @@ void TstCommandLine::failedAutomaticBackupIsShownOnceAtTheNextStart()
     startAutomaticBackup(VQ_PROGRAM); // nothing more to show
     Dados = nullptr;
     QCOMPARE(backups.backupTimes().size(), 1);
+}
+
+// The start, --check, the backups and the copy agree on what is the program's database: a
+// first-release file (its tables, no version stored) is, and is backed up like any other.
+void TstCommandLine::oneRuleForWhatIsTheProgramsFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("refusal"); // empty: the file is the program's
+    QTest::newRow("first release") << "first release" << "";
+    QTest::newRow("this release") << "this release" << "";
+    QTest::newRow("a newer release") << "newer" << QString::fromUtf8("foi gravado por uma versão mais nova do programa");
+    QTest::newRow("a table short") << "short" << QString::fromUtf8("não é um banco de dados deste programa: faltam as tabelas itens");
+    QTest::newRow("a negative version") << "negative" << QString::fromUtf8("não é um banco de dados deste programa");
+}
+
+void TstCommandLine::oneRuleForWhatIsTheProgramsFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, refusal);
+    TempAlias alias;
+    if (file == "first release") {
+        db::openSqlite({alias.databasePath, 300, TDados::schema(), 1, {}}).reset();
+        execOn(alias.databasePath, "INSERT INTO clientes (Codigo, Nome) VALUES (1, 'Ana');"
+                                   "INSERT INTO pedidos (Numero, Cliente, Valor) VALUES (1, 1, 9.5);"
+                                   "PRAGMA user_version=0");
+    } else {
+        fillShop(alias.databasePath);
+    }
+    if (file == "newer")
+        execOn(alias.databasePath, "PRAGMA user_version=99");
+    else if (file == "short")
+        execOn(alias.databasePath, "DROP TABLE itens");
+    else if (file == "negative")
+        execOn(alias.databasePath, "PRAGMA user_version=-1");
+    {
+        QFile f(alias.aliasFile);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(QString("[Copia]\ndriver=sqlite\npath=%1\n").arg(alias.dir.filePath("copia.sqlite")).toUtf8());
+    }
+    const QStringList rows = everyRow(alias.databasePath);
+
+    for (const QStringList& args : {QStringList{"--check"}, QStringList{"--backup"}, QStringList{"--copy", "Vorquell", "Copia"}}) {
+        const Run r = vorquell(args);
+        if (refusal.isEmpty()) {
+            QVERIFY2(r.status == 0, qPrintable(args.join(' ') + "\n" + describe(r)));
+        } else {
+            QVERIFY2(r.status > 0, qPrintable(args.join(' ') + "\n" + describe(r)));
+            QVERIFY2(r.err.contains(refusal), qPrintable(args.join(' ') + "\n" + describe(r)));
+        }
+    }
+    QStringList errors;
+    {
+        TDados dados(nullptr, [&](const std::exception& e) { errors << QString::fromUtf8(e.what()); });
+    }
+    if (refusal.isEmpty()) {
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(valueOf(alias.databasePath, "PRAGMA user_version").toInt(), TDados::schemaVersion()); // upgraded
+        QCOMPARE(everyRow(alias.databasePath), rows);
+        const backup::BackupFolder backups(alias.databasePath);
+        QCOMPARE(everyRow(backups.nameFor(backups.newest())), rows);
+        QCOMPARE(everyRow(alias.dir.filePath("copia.sqlite")), rows);
+        // The backup is of the file as it was: it is restored as one of the program's.
+        const Run restored = vorquell({"--restore", backups.nameFor(backups.newest())});
+        QVERIFY2(restored.status == 0, qPrintable(describe(restored)));
+        QCOMPARE(everyRow(alias.databasePath), rows);
+    } else {
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(refusal), qPrintable(errors[0]));
+        QCOMPARE(everyRow(alias.databasePath), rows);
+    }
 }
 
 VQ_UI_TEST_MAIN(TstCommandLine)

@@ -176,7 +176,9 @@ void TstFiles::otherFilesAreRefusedUntouched_data()
     QTest::newRow("a table short") << QStringList{"CREATE TABLE mestre (rid INTEGER PRIMARY KEY, Nome VARCHAR(30))"} << QByteArray()
                                    << notOurs + ": faltam as tabelas detalhe";
     QTest::newRow("a newer release's") << QStringList{"CREATE TABLE mestre (x)", "CREATE TABLE detalhe (x)", "PRAGMA user_version=9"}
-                                       << QByteArray() << "The database %1 was written by a newer release of the program";
+                                       << QByteArray()
+                                       << QString::fromUtf8("O arquivo %1 foi gravado por uma versão mais nova do programa (versão 9 do "
+                                                            "banco; esta abre até a 1)");
 }
 
 void TstFiles::otherFilesAreRefusedUntouched()
