@@ -42,6 +42,8 @@ int checkKind(Handle& db, const QString& path, const DatabaseKind& kind)
         // Another program's lock says nothing of what the file is.
         if ((e.resultCode() & 0xff) == SQLITE_BUSY || (e.resultCode() & 0xff) == SQLITE_LOCKED)
             throw;
+        if (const QString kept = db::whatKeepsFromOpening(path); !kept.isEmpty())
+            throw BackupError(kept, e.resultCode());
         throw BackupError(QStringLiteral("%1 não é um banco de dados do Vorquell: %2").arg(path, db.errorText()));
     }
     const QString notOurs = db::whyNotOurDatabase(path, version, tableNames(db), kind.tables, kind.newestVersion);

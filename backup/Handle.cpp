@@ -1,5 +1,7 @@
 #include "backup/Handle.h"
 
+#include "platform/db/SqliteFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -16,6 +18,8 @@ Handle::Handle(const QString& path, int flags, int busyTimeoutMs) : m_path(path)
         QString text = m_h ? errorText() : QString();
         sqlite3_close(m_h);
         m_h = nullptr;
+        if (const QString kept = db::whatKeepsFromOpening(path); !kept.isEmpty())
+            throw BackupError(kept, rc);
         throw BackupError(QStringLiteral("Não foi possível abrir %1: %2").arg(path, describeFailure(rc, text)));
     }
     sqlite3_busy_timeout(m_h, busyTimeoutMs);

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace db {
 namespace {
@@ -57,7 +58,7 @@ private:
     QString text()
     {
         m_code = m_h ? sqlite3_errcode(m_h) & 0xff : SQLITE_NOMEM;
-        return m_h ? QString::fromUtf8(sqlite3_errmsg(m_h)) : QStringLiteral("out of memory");
+        return m_h ? QString::fromUtf8(sqlite3_errmsg(m_h)) : QStringLiteral("memória insuficiente");
     }
 
     sqlite3* m_h = nullptr;
@@ -77,9 +78,21 @@ void makePrivateFolders(const QString& folder)
             continue;
         const QByteArray name = QFile::encodeName(path);
         if (::mkdir(name.constData(), 0700) != 0 && !QFileInfo(path).isDir())
-            throw EDBEngineError(QStringLiteral("Cannot create the data folder %1").arg(path));
+            throw EDBEngineError(QStringLiteral("Não foi possível criar a pasta de dados %1").arg(path));
         ::chmod(name.constData(), 0700); // the umask may have taken some of it away
     }
+}
+
+QString whatKeepsFromOpening(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("O caminho %1 é uma pasta, não o arquivo de um banco de dados").arg(path);
+    struct statvfs disk {};
+    const QByteArray name = QFile::encodeName(info.exists() ? path : info.absolutePath());
+    if (::statvfs(name.constData(), &disk) == 0 && (disk.f_flag & ST_RDONLY))
+        return QStringLiteral("O arquivo %1 está em um disco montado somente leitura; o programa precisa gravar nele").arg(path);
+    return {};
 }
 
 QString whyNotOurDatabase(const QString& path, int version, const QStringList& tables, const QStringList& schemaTables,
@@ -104,6 +117,8 @@ QString whyNotOurDatabase(const QString& path, int version, const QStringList& t
 
 void checkIsOurDatabase(const SqliteOptions& o)
 {
+    if (const QString kept = whatKeepsFromOpening(o.path); !kept.isEmpty())
+        throw EAliasError(kept);
     if (QFileInfo(o.path).size() == 0)
         throw EAliasError(QStringLiteral("O arquivo %1 está vazio: não é um banco de dados deste programa").arg(o.path));
     Look look(o.path, o.busyTimeoutMs);

@@ -7,6 +7,10 @@ namespace db {
 // whatever the umask.
 void makePrivateFolders(const QString& folder);
 
+// What keeps the program from opening `path` as a database of its own, which it reads and
+// writes: a folder there, or a disk mounted read-only. Empty when neither is the case.
+QString whatKeepsFromOpening(const QString& path);
+
 // The one rule of what is this program's database file, from a look at it: `version` is its
 // user_version, `tables` the names of its tables in lower case. Every table of `schemaTables`
 // must be there, and the version one this release opens: up to `newestVersion`, where 0 is a

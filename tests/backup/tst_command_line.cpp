@@ -43,6 +43,8 @@ private slots:
     void failedAutomaticBackupIsShownOnceAtTheNextStart();
     void oneRuleForWhatIsTheProgramsFile_data();
     void oneRuleForWhatIsTheProgramsFile();
+    void folderAndReadOnlyDiskSayWhatTheyAre_data();
+    void folderAndReadOnlyDiskSayWhatTheyAre();
 };
 
 void TstCommandLine::helpListsTheCommands()
@@ -309,6 +311,71 @@ void TstCommandLine::oneRuleForWhatIsTheProgramsFile()
         QVERIFY2(errors[0].contains(refusal), qPrintable(errors[0]));
         QCOMPARE(everyRow(alias.databasePath), rows);
     }
+}
+
+// A folder named as the database, or a database on a disk mounted read-only, is told as what it
+// is, by the start (here through --copy, which opens its source as the start does) and by the
+// backups' commands, never as a file of another program.
+void TstCommandLine::folderAndReadOnlyDiskSayWhatTheyAre_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error");
+    const QString folder = QString::fromUtf8("é uma pasta");
+    const QString readOnly = QString::fromUtf8("somente leitura");
+    QTest::newRow("folder, start") << "folder" << QStringList{"--copy", "Vorquell", "Copia"} << folder;
+    QTest::newRow("folder, check") << "folder" << QStringList{"--check"} << folder;
+    QTest::newRow("folder, check of a file") << "folder" << QStringList{"--check", "@"} << folder;
+    QTest::newRow("folder, backup") << "folder" << QStringList{"--backup", "@copia.sqlite"} << folder;
+    QTest::newRow("read-only disk, start") << "read-only" << QStringList{"--copy", "Vorquell", "Copia"} << readOnly;
+    QTest::newRow("read-only disk, check") << "read-only" << QStringList{"--check"} << readOnly;
+    QTest::newRow("read-only disk, backup") << "read-only" << QStringList{"--backup", "@copia.sqlite"} << readOnly;
+}
+
+void TstCommandLine::folderAndReadOnlyDiskSayWhatTheyAre()
+{
+    QFETCH(QString, place);
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+    TempAlias alias;
+    QTemporaryDir elsewhere;
+    fillShop(alias.databasePath);
+    QString database = alias.databasePath;
+    if (place == "folder") {
+        database = alias.dir.filePath("pasta.sqlite");
+        QVERIFY(QDir().mkdir(database));
+    }
+    {
+        QFile f(alias.aliasFile);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QString("[Vorquell]\ndriver=sqlite\npath=%1\n[Copia]\ndriver=sqlite\npath=%2\n")
+                    .arg(database, elsewhere.filePath("copia.sqlite"))
+                    .toUtf8());
+    }
+    args.replaceInStrings("@copia.sqlite", elsewhere.filePath("copia-de-seguranca.sqlite"));
+    args.replaceInStrings("@", database);
+    Run r;
+    if (place == "read-only") {
+        if (QProcess::execute("unshare", {"--user", "--map-root-user", "--mount", "true"}) != 0)
+            QSKIP("this machine lets no test mount a file system of its own (unshare --user --mount)");
+        const QString script = QString("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" || exit 9\n"
+                                       "shift; exec \"$@\"");
+        QProcess p;
+        p.start("unshare", QStringList{"--user", "--map-root-user", "--mount", "sh", "-c", script, "sh", alias.dir.path(),
+                                       VQ_PROGRAM} + args);
+        QVERIFY(p.waitForFinished(60000));
+        r.status = p.exitCode();
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(r.status != 9, qPrintable(describe(r)));
+    } else {
+        r = vorquell(args);
+    }
+    QVERIFY2(r.status > 0, qPrintable(describe(r)));
+    QVERIFY2(r.err.contains(error), qPrintable(describe(r)));
+    QVERIFY2(!r.err.contains(QString::fromUtf8("não é um banco de dados")), qPrintable(describe(r)));
+    QVERIFY(!QFile::exists(elsewhere.filePath("copia.sqlite")));
+    QVERIFY(!QFile::exists(elsewhere.filePath("copia-de-seguranca.sqlite")));
 }
 
 VQ_UI_TEST_MAIN(TstCommandLine)
