@@ -106,7 +106,7 @@ void PostgresStatement::returnRowId()
 void PostgresStatement::bind(int index, const QVariant& v)
 {
     if (index < 0 || index >= m_params)
-        throw EDBEngineError(QStringLiteral("column index out of range"));
+        throw EDBEngineError(QStringLiteral("índice de coluna fora do intervalo"));
     m_null[size_t(index)] = !v.isValid() || v.isNull();
     m_values[size_t(index)] = m_null[size_t(index)] ? QByteArray() : textOf(v);
 }

@@ -356,7 +356,7 @@ void createDatabase(const SqliteOptions& o)
     QByteArray temp = QFile::encodeName(o.path + QStringLiteral(".new-XXXXXX"));
     int fd = ::mkstemp(temp.data());
     if (fd < 0)
-        throw EDBEngineError(QStringLiteral("Cannot create the database file %1").arg(o.path));
+        throw EDBEngineError(QStringLiteral("Não foi possível criar o arquivo do banco de dados %1").arg(o.path));
     ::fchmod(fd, 0600); // its -wal and -shm files take the same mode
     ::close(fd);
     BusyWait wait{o.busyTimeoutMs, {}};
@@ -391,7 +391,7 @@ void createDatabase(const SqliteOptions& o)
     }
     ::unlink(temp.constData()); // a no-op once renamed
     if (error != 0 && error != EEXIST)
-        throw EDBEngineError(QStringLiteral("Cannot create the database file %1").arg(o.path));
+        throw EDBEngineError(QStringLiteral("Não foi possível criar o arquivo do banco de dados %1").arg(o.path));
 }
 
 } // namespace
