@@ -398,6 +398,9 @@ void createDatabase(const SqliteOptions& o)
 
 std::unique_ptr<Connection> openSqlite(const SqliteOptions& o)
 {
+    // Before a new file is made, too: a read-only disk is no place for one.
+    if (const QString kept = whatKeepsFromOpening(o.path); !kept.isEmpty())
+        throw EAliasError(kept);
     if (!QFileInfo::exists(o.path))
         createDatabase(o);
     // Nothing is written to a file, not even its journal mode, until it is known to be ours.

@@ -117,8 +117,6 @@ QString whyNotOurDatabase(const QString& path, int version, const QStringList& t
 
 void checkIsOurDatabase(const SqliteOptions& o)
 {
-    if (const QString kept = whatKeepsFromOpening(o.path); !kept.isEmpty())
-        throw EAliasError(kept);
     if (QFileInfo(o.path).size() == 0)
         throw EAliasError(QStringLiteral("O arquivo %1 está vazio: não é um banco de dados deste programa").arg(o.path));
     Look look(o.path, o.busyTimeoutMs);

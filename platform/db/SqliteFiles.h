@@ -22,6 +22,7 @@ QString whyNotOurDatabase(const QString& path, int version, const QStringList& t
 // Refuses, with an EAliasError naming the file and what was found there, a file that is not
 // this program's database: empty, not a database, another program's database (without the
 // tables of `options.schema`), or one written by a newer release. The file is only read.
+// (What keeps a file from being opened at all is for the caller to have asked first.)
 void checkIsOurDatabase(const SqliteOptions& options);
 
 }
