@@ -45,6 +45,8 @@ private slots:
     void oneRuleForWhatIsTheProgramsFile();
     void folderAndReadOnlyDiskSayWhatTheyAre_data();
     void folderAndReadOnlyDiskSayWhatTheyAre();
+    void copyTellsEveryCentOfItsSums_data();
+    void copyTellsEveryCentOfItsSums();
 };
 
 void TstCommandLine::helpListsTheCommands()
@@ -376,6 +378,39 @@ void TstCommandLine::folderAndReadOnlyDiskSayWhatTheyAre()
     QVERIFY2(!r.err.contains(QString::fromUtf8("não é um banco de dados")), qPrintable(describe(r)));
     QVERIFY(!QFile::exists(elsewhere.filePath("copia.sqlite")));
     QVERIFY(!QFile::exists(elsewhere.filePath("copia-de-seguranca.sqlite")));
+}
+
+// The copy's report gives each sum of money whole, past the 21 million that 32 bits of cents
+// hold, and below zero.
+void TstCommandLine::copyTellsEveryCentOfItsSums_data()
+{
+    QTest::addColumn<QString>("values"); // of the orders
+    QTest::addColumn<QString>("told");
+    QTest::newRow("past 32 bits") << "195217337.53" << "pedidos: 1 linhas, soma de Valor 195217337,53";
+    QTest::newRow("past 2^32 cents") << "42949672.96, 0.01" << "pedidos: 2 linhas, soma de Valor 42949672,97";
+    QTest::newRow("a refund of cents") << "-0.5" << "pedidos: 1 linhas, soma de Valor -0,50";
+    QTest::newRow("a large refund") << "-30000000.01" << "pedidos: 1 linhas, soma de Valor -30000000,01";
+}
+
+void TstCommandLine::copyTellsEveryCentOfItsSums()
+{
+    QFETCH(QString, values);
+    QFETCH(QString, told);
+    TempAlias alias;
+    {
+        TDados setup;
+    }
+    int numero = 0;
+    for (const QString& v : values.split(", "))
+        execOn(alias.databasePath, QString("INSERT INTO pedidos (Numero, Valor) VALUES (%1, %2)").arg(++numero).arg(v).toUtf8().constData());
+    {
+        QFile f(alias.aliasFile);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(QString("[Copia]\ndriver=sqlite\npath=%1\n").arg(alias.dir.filePath("copia.sqlite")).toUtf8());
+    }
+    const Run r = vorquell({"--copy", "Vorquell", "Copia"});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QVERIFY2(r.out.contains("\n  " + told + "\n"), qPrintable(describe(r)));
 }
 
 VQ_UI_TEST_MAIN(TstCommandLine)
