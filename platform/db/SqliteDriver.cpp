@@ -241,7 +241,7 @@ sqlite3* openHandle(const QString& path, int flags, BusyWait* wait)
     sqlite3* h = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        QString text = h ? errorOf(h) : QStringLiteral("out of memory");
+        QString text = h ? errorOf(h) : QStringLiteral("memória insuficiente");
         sqlite3_close(h);
         throw EDBEngineError(QStringLiteral("%1: %2").arg(text, path));
     }
