@@ -11,6 +11,7 @@
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
+#include "platform/db/SqliteFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -199,6 +200,8 @@ int check(const QStringList& args)
                                                                           "dele: vorquell --check ARQUIVO"))
                                                : db::AliasSettings{};
     const QString path = args.isEmpty() ? a.path : QFileInfo(args.first()).absoluteFilePath();
+    if (QFileInfo(path).isDir())
+        return fail(db::whatKeepsFromOpening(path));
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("O arquivo %1 não existe").arg(path));
     // Read-write for the same reason as the backup's source: nothing left beside the file.

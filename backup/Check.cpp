@@ -1,6 +1,7 @@
 #include "backup/Check.h"
 
 #include "backup/Handle.h"
+#include "platform/db/SqliteFiles.h"
 
 #include <sqlite3.h>
 
@@ -10,15 +11,15 @@ namespace {
 // Table names come from the program's own list, never from a file; quoted all the same.
 QString quoted(const QString& name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
 
-bool hasTable(Handle& db, const QString& table)
+QStringList tableNames(Handle& db)
 {
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db.get(), "SELECT 1 FROM sqlite_schema WHERE type='table' AND lower(name)=lower(?)", -1, &s, nullptr);
-    QByteArray u = table.toUtf8();
-    sqlite3_bind_text(s, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-    bool found = sqlite3_step(s) == SQLITE_ROW;
+    sqlite3_prepare_v2(db.get(), "SELECT lower(name) FROM sqlite_schema WHERE type='table'", -1, &s, nullptr);
+    QStringList names;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     sqlite3_finalize(s);
-    return found;
+    return names;
 }
 
 }
@@ -31,25 +32,29 @@ Counts countRows(Handle& db, const QStringList& tables)
     return counts;
 }
 
-int checkDatabase(Handle& db, const QString& path, const DatabaseKind& kind)
+int checkKind(Handle& db, const QString& path, const DatabaseKind& kind)
 {
     int version = 0;
     // The first read is where a file that is not a database fails.
     try {
         version = int(db.integer(QStringLiteral("PRAGMA user_version")));
-    } catch (const BackupError&) {
+    } catch (const BackupError& e) {
+        // Another program's lock says nothing of what the file is.
+        if ((e.resultCode() & 0xff) == SQLITE_BUSY || (e.resultCode() & 0xff) == SQLITE_LOCKED)
+            throw;
+        if (const QString kept = db::whatKeepsFromOpening(path); !kept.isEmpty())
+            throw BackupError(kept, e.resultCode());
         throw BackupError(QStringLiteral("%1 não é um banco de dados do Vorquell: %2").arg(path, db.errorText()));
     }
-    for (const QString& t : kind.tables)
-        if (!hasTable(db, t))
-            throw BackupError(QStringLiteral("%1 não é um banco de dados do Vorquell (falta a tabela %2)").arg(path, t));
-    if (version < 1)
-        throw BackupError(QStringLiteral("%1 não é um banco de dados do Vorquell (sem número de versão)").arg(path));
-    if (version > kind.newestVersion)
-        throw BackupError(QStringLiteral("%1 foi gravado por uma versão mais nova do programa (versão %2 do banco; esta abre até a %3)")
-                              .arg(path)
-                              .arg(version)
-                              .arg(kind.newestVersion));
+    const QString notOurs = db::whyNotOurDatabase(path, version, tableNames(db), kind.tables, kind.newestVersion);
+    if (!notOurs.isEmpty())
+        throw BackupError(notOurs);
+    return version;
+}
+
+int checkDatabase(Handle& db, const QString& path, const DatabaseKind& kind)
+{
+    const int version = checkKind(db, path, kind);
 
     sqlite3_stmt* s = nullptr;
     int rc = sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check", -1, &s, nullptr);

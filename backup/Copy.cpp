@@ -119,7 +119,8 @@ Counts copyDatabase(const QString& source, const QString& target, const Database
     // the log files of a WAL database behind it.
     Handle src(source, SQLITE_OPEN_READWRITE, busyTimeoutMs);
     src.exec("BEGIN");
-    Counts taken = countRows(src, kind.tables); // the first read fixes the snapshot
+    checkKind(src, source, kind); // the first read fixes the snapshot
+    Counts taken = countRows(src, kind.tables);
     createOwnerOnly(target);
     try {
         copyPages(src, target, progress);

@@ -1,5 +1,6 @@
 #include "backup/Handle.h"
 
+#include "platform/db/SqliteFiles.h"
 #include "platform/db/SqliteFunctions.h"
 
 #include <QFile>
@@ -18,6 +19,8 @@ Handle::Handle(const QString& path, int flags, int busyTimeoutMs) : m_path(path)
         QString text = m_h ? errorText() : QString();
         sqlite3_close(m_h);
         m_h = nullptr;
+        if (const QString kept = db::whatKeepsFromOpening(path); !kept.isEmpty())
+            throw BackupError(kept, rc);
         throw BackupError(QStringLiteral("Não foi possível abrir %1: %2").arg(path, describeFailure(rc, text)));
     }
     sqlite3_busy_timeout(m_h, busyTimeoutMs);

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -39,6 +41,10 @@ void addOrder(TDados& dados, int numero, int lines)
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fprintf(stderr, "usage: %s [database paths, unused: the orders are built here]\n", argv[0]);
+        return 2;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

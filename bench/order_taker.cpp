@@ -2,6 +2,7 @@
 // After each order it tells when the order ended and its longest step (drawing the number,
 // storing the order, each of its five lines, the commit), each a moment the operator waits:
 //   <end, CLOCK_MONOTONIC nanoseconds> <longest step, microseconds>
+#include "bench/Alias.h"
 #include "data/base.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,9 @@ qint64 now()
 
 int main(int argc, char** argv)
 {
+    bench::requireAliasFile(argc, argv,
+                            "VORQUELL_ALIASES=<alias file> vq_order_taker\n"
+                            "Takes orders into the database of alias Vorquell until it is killed.");
     QCoreApplication app(argc, argv);
     TDados dados;
     Dados = &dados;

@@ -12,6 +12,13 @@ namespace {
 
 void out(FILE* to, const QString& text) { std::fputs(text.toLocal8Bit().constData(), to); }
 
+// "-0,50": the sign of a sum of less than a real is not lost with its whole part.
+QString centsText(qint64 cents)
+{
+    const quint64 whole = cents < 0 ? 0 - quint64(cents) : quint64(cents);
+    return QStringLiteral("%1%2,%3").arg(cents < 0 ? QStringLiteral("-") : QString()).arg(whole / 100).arg(whole % 100, 2, 10, QLatin1Char('0'));
+}
+
 }
 
 int copyCommand(const QStringList& aliases)
@@ -40,7 +47,7 @@ int copyCommand(const QStringList& aliases)
         for (const auto& [table, f] : figures) {
             QString line = QStringLiteral("  %1: %2 linhas").arg(table).arg(f.rows);
             for (const auto& [column, cents] : f.cents)
-                line += QStringLiteral(", soma de %1 %2,%3").arg(column).arg(cents / 100).arg(qAbs(cents % 100), 2, 10, QLatin1Char('0'));
+                line += QStringLiteral(", soma de %1 %2").arg(column, centsText(cents));
             out(stdout, line + QLatin1Char('\n'));
         }
         return 0;

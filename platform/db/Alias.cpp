@@ -18,7 +18,7 @@ void readServer(QSettings& ini, const QString& alias, AliasSettings& s)
 {
     for (const QString& key : ini.childKeys())
         if (key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0)
-            throw EAliasError(QStringLiteral("Alias %1: no password in the alias file; put it in ~/.pgpass or the service file").arg(alias));
+            throw EAliasError(QStringLiteral("Alias %1: a senha não vai no arquivo de aliases; ponha-a em ~/.pgpass ou no arquivo de serviço").arg(alias));
     s.host = ini.value("host").toString();
     s.port = ini.value("port").toString();
     s.database = ini.value("database").toString();
@@ -26,7 +26,7 @@ void readServer(QSettings& ini, const QString& alias, AliasSettings& s)
     s.service = ini.value("service").toString();
     s.sslmode = ini.value("sslmode").toString();
     if (s.service.isEmpty() && s.database.isEmpty())
-        throw EAliasError(QStringLiteral("Alias %1: driver=postgres needs database= or service=").arg(alias));
+        throw EAliasError(QStringLiteral("Alias %1: driver=postgres pede database= ou service=").arg(alias));
 }
 
 CreationQuestion& creationQuestion()
@@ -59,23 +59,23 @@ AliasSettings resolveAlias(const QString& alias)
         if (!qEnvironmentVariableIsEmpty("VORQUELL_ALIASES"))
             throw EAliasError(QStringLiteral("O arquivo de aliases %1, indicado em VORQUELL_ALIASES, não existe").arg(file));
         if (alias.compare(defaultAlias, Qt::CaseInsensitive) != 0)
-            throw EAliasError(QStringLiteral("Unknown database alias: %1").arg(alias));
+            throw EAliasError(QStringLiteral("Alias de banco de dados desconhecido: %1").arg(alias));
         AliasSettings s;
         s.driver = QStringLiteral("sqlite");
         s.path = defaultDatabasePath();
         return s;
     }
     if (!info.isReadable() || info.isDir())
-        throw EAliasError(QStringLiteral("Cannot read the alias file %1").arg(file));
+        throw EAliasError(QStringLiteral("Não foi possível ler o arquivo de aliases %1").arg(file));
     QSettings ini(file, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
-        throw EAliasError(QStringLiteral("Cannot read the alias file %1").arg(file));
+        throw EAliasError(QStringLiteral("Não foi possível ler o arquivo de aliases %1").arg(file));
     QString group;
     for (const QString& g : ini.childGroups())
         if (g.compare(alias, Qt::CaseInsensitive) == 0)
             group = g;
     if (group.isEmpty())
-        throw EAliasError(QStringLiteral("Unknown database alias: %1 (alias file %2)").arg(alias, file));
+        throw EAliasError(QStringLiteral("Alias de banco de dados desconhecido: %1 (arquivo de aliases %2)").arg(alias, file));
     ini.beginGroup(group);
     AliasSettings s;
     s.driver = ini.value("driver", "sqlite").toString().toLower();
@@ -84,7 +84,7 @@ AliasSettings resolveAlias(const QString& alias)
     } else if (s.driver == QLatin1String("sqlite")) {
         s.path = ini.value("path").toString();
         if (s.path.isEmpty())
-            throw EAliasError(QStringLiteral("Alias %1: no database path in %2").arg(alias, file));
+            throw EAliasError(QStringLiteral("Alias %1: falta o caminho do banco de dados (path=) em %2").arg(alias, file));
         if (QFileInfo(s.path).isRelative())
             s.path = info.absoluteDir().filePath(s.path);
         // A folder that is not there is a typing error or a share not mounted, never a place for a
@@ -94,7 +94,7 @@ AliasSettings resolveAlias(const QString& alias)
             throw EAliasError(QStringLiteral("O banco de dados %1 não pode ser aberto: a pasta %2 não existe").arg(s.path, folder.filePath()));
         s.askBeforeCreating = true;
     } else {
-        throw EAliasError(QStringLiteral("Alias %1: unknown database driver '%2'").arg(alias, s.driver));
+        throw EAliasError(QStringLiteral("Alias %1: driver de banco de dados desconhecido '%2'").arg(alias, s.driver));
     }
     s.backupDir = ini.value("backup_dir").toString();
     if (!s.backupDir.isEmpty() && QFileInfo(s.backupDir).isRelative())
@@ -102,7 +102,7 @@ AliasSettings resolveAlias(const QString& alias)
     bool ok = true;
     s.busyTimeoutMs = ini.value("busy_timeout_ms", 5000).toInt(&ok);
     if (!ok || s.busyTimeoutMs < 0)
-        throw EAliasError(QStringLiteral("Alias %1: busy_timeout_ms must be a number of milliseconds").arg(alias));
+        throw EAliasError(QStringLiteral("Alias %1: busy_timeout_ms deve ser um número de milissegundos").arg(alias));
     return s;
 }
 

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace db {
 namespace {
@@ -32,6 +33,28 @@ bool groupAfterZero(const QString& number)
     return digit != number.end() && *digit == u'0' && groupAt > digit - number.begin();
 }
 
+// The number of a money text as the locale shows it: the currency symbol may come before it,
+// with spaces between. A symbol or a space anywhere else leaves a text that is no number, so
+// that "1 2" or "1R$2" is never read as 12.
+QString amountOf(const QString& text)
+{
+    QString n = text;
+    const QString symbol = QLocale::system().currencySymbol();
+    if (!symbol.isEmpty() && n.startsWith(symbol)) {
+        n.remove(0, symbol.size());
+        const auto number = std::find_if(n.begin(), n.end(), [](QChar c) { return !c.isSpace(); });
+        n.remove(0, number - n.begin());
+    }
+    return n;
+}
+
+}
+
+int narrowInteger(qint64 value, const QString& fieldName)
+{
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        throw EDatabaseError(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(value).arg(fieldName));
+    return int(value);
 }
 
 TField::TField(TDataSet* dataSet, const QString& fieldName, TFieldType type, const QString& name)
@@ -59,7 +82,11 @@ QVariant TField::convert(const QVariant& v) const
     if (!v.isValid() || v.isNull())
         return {};
     switch (m_type) {
-    case TFieldType::ftInteger: return QVariant(v.toInt());
+    case TFieldType::ftInteger: {
+        bool whole = false;
+        const qint64 i = v.toLongLong(&whole);
+        return QVariant(whole ? narrowInteger(i, m_fieldName) : v.toInt());
+    }
     case TFieldType::ftString: return QVariant(cutToSize(v.toString(), Size));
     case TFieldType::ftCurrency: return QVariant(v.toDouble());
     case TFieldType::ftDate: return QVariant(v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate());
@@ -112,8 +139,7 @@ void TField::setAsString(const QString& text)
         break;
     }
     case TFieldType::ftCurrency: {
-        QString n = t;
-        n.remove(QLocale::system().currencySymbol()).remove(QChar(0x00A0)).remove(' ');
+        const QString n = amountOf(t);
         double d = plainLocale().toDouble(n, &ok);
         if (!ok)
             d = QLocale::system().toDouble(n, &ok);

@@ -65,6 +65,8 @@ public:
     int index() const { return m_index; }
 
     QVariant convert(const QVariant& value) const; // to the field's type, cutting texts
+    // A value as the engine read it, as the field holds it: an integer field takes 32 bits.
+    QVariant fromColumn(const QVariant& value) const { return m_type == TFieldType::ftInteger ? convert(value) : value; }
 
 private:
     friend class TDataSet;
@@ -73,6 +75,9 @@ private:
     TFieldType m_type;
     int m_index = -1;
 };
+
+// An integer field's 32 bits of a wider number, refused as a text of it would be.
+int narrowInteger(qint64 value, const QString& fieldName);
 
 class TIntegerField : public TField {
 public:

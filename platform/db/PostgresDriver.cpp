@@ -240,7 +240,11 @@ std::unique_ptr<Connection> openPostgres(const PostgresOptions& o)
     if (version == 0)
         throw EAliasError(notOurs.arg(conn->where(), QStringLiteral("tem tabelas de outro programa")));
     if (version > o.schemaVersion)
-        throw EAliasError(QStringLiteral("The database %1 was written by a newer release of the program").arg(conn->where()));
+        throw EAliasError(QStringLiteral("O banco de dados %1 foi gravado por uma versão mais nova do programa (versão %2 do banco; "
+                                         "esta abre até a %3)")
+                              .arg(conn->where())
+                              .arg(version)
+                              .arg(o.schemaVersion));
     const QStringList missing = missingTables(*conn, o.schema);
     if (!missing.isEmpty())
         throw EAliasError(notOurs.arg(conn->where(), QStringLiteral("faltam as tabelas %1").arg(missing.join(QLatin1String(", ")))));

@@ -106,7 +106,7 @@ void PostgresStatement::returnRowId()
 void PostgresStatement::bind(int index, const QVariant& v)
 {
     if (index < 0 || index >= m_params)
-        throw EDBEngineError(QStringLiteral("column index out of range"));
+        throw EDBEngineError(QStringLiteral("índice de coluna fora do intervalo"));
     m_null[size_t(index)] = !v.isValid() || v.isNull();
     m_values[size_t(index)] = m_null[size_t(index)] ? QByteArray() : textOf(v);
 }
@@ -212,7 +212,7 @@ QVariant PostgresStatement::value(int column, ColumnType as) const
     case ColumnType::Integer: {
         qint64 v = 0;
         std::from_chars(p, p + size, v);
-        return QVariant(int(v));
+        return QVariant(v);
     }
     case ColumnType::Money: {
         double v = 0;
@@ -248,7 +248,7 @@ void PostgresStatement::read(int column, ColumnType as, ColumnValue& out) const
     switch (as) {
     case ColumnType::Integer:
         out.kind = ColumnValue::Integer;
-        out.bits = v.toInt();
+        out.bits = v.toLongLong();
         return;
     case ColumnType::Money: {
         const double d = v.toDouble();

@@ -127,7 +127,7 @@ void TQuery::mapColumns(const Statement& stmt)
                 found = c;
         if (found < 0)
             error(QStringLiteral("Field '%1' not found").arg(f->FieldName()));
-        m_columns.push_back({f->index(), found, f->columnType()});
+        m_columns.push_back({f->index(), found, f->columnType(), f->FieldName()});
     }
     m_mappedFields = Fields();
 }
@@ -204,7 +204,12 @@ bool TQuery::fetchOne()
         endStatement();
         return false;
     }
-    m_store.appendFrom(*m_stmt, m_columns);
+    try {
+        m_store.appendFrom(*m_stmt, m_columns);
+    } catch (...) {
+        endStatement();
+        throw;
+    }
     return true;
 }
 

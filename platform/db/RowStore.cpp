@@ -1,5 +1,7 @@
 #include "platform/db/RowStore.h"
 
+#include "platform/db/Field.h"
+
 #include <QDate>
 #include <QHashFunctions>
 #include <QTime>
@@ -152,6 +154,8 @@ void RowStore::appendFrom(const Statement& statement, const std::vector<Column>&
         c[i] = {0, ColumnValue::Null};
     for (const Column& col : columns) {
         statement.read(col.column, col.type, m_value);
+        if (m_value.kind == ColumnValue::Integer)
+            m_value.bits = narrowInteger(m_value.bits, col.name);
         put(c[col.field], m_value.kind, m_value.kind == ColumnValue::Text ? qint64(intern(m_value.text)) : m_value.bits);
     }
     m_derived.push_back(false);

@@ -17,6 +17,7 @@ public:
         int field;
         int column;
         ColumnType type;
+        QString name; // of the field: an integer field refuses a number wider than its 32 bits
     };
 
     void reset(int columns);

@@ -10,7 +10,7 @@ QString sqlIdentifier(const QString& name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!plain.match(name).hasMatch())
-        throw EDatabaseError(QStringLiteral("Invalid name: '%1'").arg(name));
+        throw EDatabaseError(QStringLiteral("Nome inválido: '%1'").arg(name));
     return name.toLower();
 }
 

@@ -150,7 +150,7 @@ public:
             return {};
         switch (as) {
         case ColumnType::Integer:
-            return QVariant(int(sqlite3_column_int64(m_s, c)));
+            return QVariant(qint64(sqlite3_column_int64(m_s, c)));
         case ColumnType::Money:
             return QVariant(sqlite3_column_double(m_s, c));
         case ColumnType::Boolean:
@@ -179,7 +179,7 @@ public:
         switch (as) {
         case ColumnType::Integer:
             out.kind = ColumnValue::Integer;
-            out.bits = int(sqlite3_column_int64(m_s, c));
+            out.bits = sqlite3_column_int64(m_s, c);
             return;
         case ColumnType::Money: {
             const double d = sqlite3_column_double(m_s, c);
@@ -242,7 +242,7 @@ sqlite3* openHandle(const QString& path, int flags, BusyWait* wait)
     sqlite3* h = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        QString text = h ? errorOf(h) : QStringLiteral("out of memory");
+        QString text = h ? errorOf(h) : QStringLiteral("memória insuficiente");
         sqlite3_close(h);
         throw EDBEngineError(QStringLiteral("%1: %2").arg(text, path));
     }
@@ -365,7 +365,7 @@ void createDatabase(const SqliteOptions& o)
     QByteArray temp = QFile::encodeName(o.path + QStringLiteral(".new-XXXXXX"));
     int fd = ::mkstemp(temp.data());
     if (fd < 0)
-        throw EDBEngineError(QStringLiteral("Cannot create the database file %1").arg(o.path));
+        throw EDBEngineError(QStringLiteral("Não foi possível criar o arquivo do banco de dados %1").arg(o.path));
     ::fchmod(fd, 0600); // its -wal and -shm files take the same mode
     ::close(fd);
     BusyWait wait{o.busyTimeoutMs, {}};
@@ -400,13 +400,16 @@ void createDatabase(const SqliteOptions& o)
     }
     ::unlink(temp.constData()); // a no-op once renamed
     if (error != 0 && error != EEXIST)
-        throw EDBEngineError(QStringLiteral("Cannot create the database file %1").arg(o.path));
+        throw EDBEngineError(QStringLiteral("Não foi possível criar o arquivo do banco de dados %1").arg(o.path));
 }
 
 } // namespace
 
 std::unique_ptr<Connection> openSqlite(const SqliteOptions& o)
 {
+    // Before a new file is made, too: a read-only disk is no place for one.
+    if (const QString kept = whatKeepsFromOpening(o.path); !kept.isEmpty())
+        throw EAliasError(kept);
     if (!QFileInfo::exists(o.path))
         createDatabase(o);
     // Nothing is written to a file, not even its journal mode, until it is known to be ours.
@@ -425,14 +428,12 @@ std::unique_ptr<Connection> openSqlite(const SqliteOptions& o)
     if (!wal)
         conn->exec("PRAGMA journal_mode=WAL");
     conn->exec("PRAGMA synchronous=FULL");
-    // A file with no version is not known to be ours, and is not changed.
-    if (version >= 1) {
-        std::vector<SchemaStep> steps = o.upgrades;
-        for (SchemaStep& step : steps)
-            for (QString& statement : step.statements)
-                statement = forSqlite(statement);
-        upgradeSchema(*conn, version, o.schemaVersion, steps);
-    }
+    // A first-release file, with no version, takes every step.
+    std::vector<SchemaStep> steps = o.upgrades;
+    for (SchemaStep& step : steps)
+        for (QString& statement : step.statements)
+            statement = forSqlite(statement);
+    upgradeSchema(*conn, version, o.schemaVersion, steps);
     return conn;
 }
 

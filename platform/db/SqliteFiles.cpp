@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace db {
 namespace {
@@ -57,7 +58,7 @@ private:
     QString text()
     {
         m_code = m_h ? sqlite3_errcode(m_h) & 0xff : SQLITE_NOMEM;
-        return m_h ? QString::fromUtf8(sqlite3_errmsg(m_h)) : QStringLiteral("out of memory");
+        return m_h ? QString::fromUtf8(sqlite3_errmsg(m_h)) : QStringLiteral("memória insuficiente");
     }
 
     sqlite3* m_h = nullptr;
@@ -77,9 +78,41 @@ void makePrivateFolders(const QString& folder)
             continue;
         const QByteArray name = QFile::encodeName(path);
         if (::mkdir(name.constData(), 0700) != 0 && !QFileInfo(path).isDir())
-            throw EDBEngineError(QStringLiteral("Cannot create the data folder %1").arg(path));
+            throw EDBEngineError(QStringLiteral("Não foi possível criar a pasta de dados %1").arg(path));
         ::chmod(name.constData(), 0700); // the umask may have taken some of it away
     }
+}
+
+QString whatKeepsFromOpening(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("O caminho %1 é uma pasta, não o arquivo de um banco de dados").arg(path);
+    struct statvfs disk {};
+    const QByteArray name = QFile::encodeName(info.exists() ? path : info.absolutePath());
+    if (::statvfs(name.constData(), &disk) == 0 && (disk.f_flag & ST_RDONLY))
+        return QStringLiteral("O arquivo %1 está em um disco montado somente leitura; o programa precisa gravar nele").arg(path);
+    return {};
+}
+
+QString whyNotOurDatabase(const QString& path, int version, const QStringList& tables, const QStringList& schemaTables,
+                          int newestVersion)
+{
+    if (version > newestVersion)
+        return QStringLiteral("O arquivo %1 foi gravado por uma versão mais nova do programa (versão %2 do banco; esta abre até a %3)")
+            .arg(path)
+            .arg(version)
+            .arg(newestVersion);
+    if (version < 0)
+        return QStringLiteral("O arquivo %1 não é um banco de dados deste programa (versão %2 do banco)").arg(path).arg(version);
+    QStringList missing;
+    for (const QString& table : schemaTables)
+        if (!tables.contains(table.toLower()))
+            missing << table;
+    if (!missing.isEmpty())
+        return QStringLiteral("O arquivo %1 não é um banco de dados deste programa: faltam as tabelas %2")
+            .arg(path, missing.join(QLatin1String(", ")));
+    return {};
 }
 
 void checkIsOurDatabase(const SqliteOptions& o)
@@ -93,15 +126,9 @@ void checkIsOurDatabase(const SqliteOptions& o)
         throw EDBEngineError(lockedText(look.error()));
     if (!look.error().isEmpty())
         throw EAliasError(QStringLiteral("O arquivo %1 não é um banco de dados deste programa (%2)").arg(o.path, look.error()));
-    if (!version.isEmpty() && version.first().toInt() > o.schemaVersion)
-        throw EAliasError(QStringLiteral("The database %1 was written by a newer release of the program").arg(o.path));
-    QStringList missing;
-    for (const QString& table : tablesOf(o.schema))
-        if (!tables.contains(table))
-            missing << table;
-    if (!missing.isEmpty())
-        throw EAliasError(QStringLiteral("O arquivo %1 não é um banco de dados deste programa: faltam as tabelas %2")
-                              .arg(o.path, missing.join(QLatin1String(", "))));
+    const QString notOurs = whyNotOurDatabase(o.path, version.value(0).toInt(), tables, tablesOf(o.schema), o.schemaVersion);
+    if (!notOurs.isEmpty())
+        throw EAliasError(notOurs);
 }
 
 }

@@ -207,7 +207,7 @@ std::deque<Row> TTable::fetch(const Where& where, bool descending, int limit, in
             row.rid = s.value(0, ColumnType::Integer).toLongLong();
             for (size_t c = 0; c < m_storedFields.size(); ++c) {
                 TField* f = Fields()[size_t(m_storedFields[c])];
-                row.values[size_t(f->index())] = s.value(int(c) + 1, f->columnType());
+                row.values[size_t(f->index())] = f->fromColumn(s.value(int(c) + 1, f->columnType()));
             }
             if (descending)
                 rows.push_front(std::move(row));
@@ -596,7 +596,7 @@ bool TTable::rereadCurrent(Row& out)
             found = true;
             for (size_t c = 0; c < m_storedFields.size(); ++c) {
                 TField* f = Fields()[size_t(m_storedFields[c])];
-                cur.values[size_t(f->index())] = s.value(int(c) + 1, f->columnType());
+                cur.values[size_t(f->index())] = f->fromColumn(s.value(int(c) + 1, f->columnType()));
             }
             cur.derived = false;
             m_edited = cur;

@@ -65,7 +65,7 @@ void TTable::ReadColumns(const std::vector<const TField*>& fields, const std::fu
     try {
         while (s.step()) {
             for (size_t c = 0; c < fields.size(); ++c)
-                values[c] = s.value(int(c), fields[c]->columnType());
+                values[c] = fields[c]->fromColumn(s.value(int(c), fields[c]->columnType()));
             each(values);
         }
     } catch (...) {

@@ -29,7 +29,7 @@ void PageFlow::place(const TQRBand& band)
     const PageSettings& page = m_model.page;
     if (band.height() > page.printableLength() + tolerance)
         throw std::invalid_argument(
-            QStringLiteral("%1: the band is %2 mm high, a page holds %3 mm")
+            QStringLiteral("%1: a faixa tem %2 mm de altura e a página comporta %3 mm")
                 .arg(band.name(), QString::number(band.height()), QString::number(page.printableLength()))
                 .toStdString());
 

@@ -80,20 +80,20 @@ void paintPage(QPainter& painter, const PageModel& model, int pageIndex, double 
 void writePdf(const PageModel& model, const QString& path)
 {
     if (model.pages.empty())
-        throw std::invalid_argument("the report has no pages to save");
+        throw std::invalid_argument("o relatório não tem páginas para salvar");
     QPdfWriter writer(path);
     writer.setResolution(referenceDpi);
     writer.setPageLayout(pageLayout(model.page));
     QPainter painter;
     if (!painter.begin(&writer))
-        throw std::runtime_error(QStringLiteral("cannot write the PDF file %1").arg(path).toStdString());
+        throw std::runtime_error(QStringLiteral("não foi possível gravar o arquivo PDF %1").arg(path).toStdString());
     for (int i = 0; i < model.pageCount(); ++i) {
         if (i > 0)
             writer.newPage();
         paintPage(painter, model, i);
     }
     if (!painter.end())
-        throw std::runtime_error(QStringLiteral("cannot finish the PDF file %1").arg(path).toStdString());
+        throw std::runtime_error(QStringLiteral("não foi possível terminar o arquivo PDF %1").arg(path).toStdString());
 }
 
 void preparePrinter(QPrinter& printer, const PageSettings& page)
@@ -119,7 +119,7 @@ int printPages(const PageModel& model, QPrinter& printer)
     const int copies = printer.supportsMultipleCopies() ? 1 : qMax(1, printer.copyCount());
     QPainter painter;
     if (!painter.begin(&printer))
-        throw std::runtime_error(QStringLiteral("cannot print on %1").arg(printer.printerName()).toStdString());
+        throw std::runtime_error(QStringLiteral("não foi possível imprimir em %1").arg(printer.printerName()).toStdString());
     bool first = true;
     const auto paint = [&](int index) {
         if (!first)
@@ -138,7 +138,7 @@ int printPages(const PageModel& model, QPrinter& printer)
     }
     if (!painter.end())
         throw std::runtime_error(
-            QStringLiteral("printing on %1 did not finish").arg(printer.printerName()).toStdString());
+            QStringLiteral("a impressão em %1 não terminou").arg(printer.printerName()).toStdString());
     return int(pages.size()) * copies;
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 std::string named(const QString& name, const char* message)
 {
-    return (name + QLatin1String(": ") + QLatin1String(message)).toStdString();
+    return (name + QLatin1String(": ") + QString::fromUtf8(message)).toStdString();
 }
 
 }
@@ -17,9 +17,9 @@ std::string named(const QString& name, const char* message)
 TQRBand::TQRBand(QString name, double height) : m_name(std::move(name)), m_height(height)
 {
     if (m_name.isEmpty())
-        throw std::invalid_argument("report band: a band needs a name");
+        throw std::invalid_argument("faixa do relatório: uma faixa precisa de um nome");
     if (!std::isfinite(height) || height <= 0)
-        throw std::invalid_argument(named(m_name, "the height must be positive"));
+        throw std::invalid_argument(named(m_name, "a altura deve ser positiva"));
 }
 
 template <class Item>
@@ -51,13 +51,13 @@ TQRSubDetail::TQRSubDetail(QString name, double height, BandSource source)
     : TQRBand(std::move(name), height), m_source(std::move(source))
 {
     if (!m_source.first || !m_source.eof || !m_source.next)
-        throw std::invalid_argument(named(this->name(), "the band source needs first, eof and next"));
+        throw std::invalid_argument(named(this->name(), "a fonte da faixa precisa de first, eof e next"));
 }
 
 TQRBand& TQRSubDetail::addFooter(QString name, double height)
 {
     if (m_footer)
-        throw std::logic_error(named(this->name(), "the sub-detail already has a footer"));
+        throw std::logic_error(named(this->name(), "o sub-detalhe já tem um rodapé"));
     m_footer = std::make_unique<TQRBand>(std::move(name), height);
     return *m_footer;
 }

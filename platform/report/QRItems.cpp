@@ -20,7 +20,7 @@ bool nonNegative(double v) { return std::isfinite(v) && v >= 0; }
 void require(bool holds, const QString& name, const char* message)
 {
     if (!holds)
-        throw std::invalid_argument((name + QLatin1String(": ") + QLatin1String(message)).toStdString());
+        throw std::invalid_argument((name + QLatin1String(": ") + QString::fromUtf8(message)).toStdString());
 }
 
 }
@@ -28,13 +28,13 @@ void require(bool holds, const QString& name, const char* message)
 TQRPrintable::TQRPrintable(QString name, ItemRect rect, Placement placement, ItemFont font)
     : m_name(std::move(name)), m_rect(rect), m_placement(placement), m_font(std::move(font))
 {
-    require(!m_name.isEmpty(), QStringLiteral("report item"), "an item needs a name");
+    require(!m_name.isEmpty(), QStringLiteral("item do relatório"), "um item precisa de um nome");
     require(nonNegative(rect.left) && nonNegative(rect.top) && nonNegative(rect.width), m_name,
-            "position and width must not be negative");
-    require(std::isfinite(rect.height) && rect.height > 0, m_name, "the height must be positive");
-    require(!isBox(placement) || rect.width > 0, m_name, "a box needs a positive width");
-    require(!m_font.family.isEmpty(), m_name, "the font needs a family");
-    require(std::isfinite(m_font.pointSize) && m_font.pointSize > 0, m_name, "the font size must be positive");
+            "a posição e a largura não podem ser negativas");
+    require(std::isfinite(rect.height) && rect.height > 0, m_name, "a altura deve ser positiva");
+    require(!isBox(placement) || rect.width > 0, m_name, "uma caixa precisa de uma largura positiva");
+    require(!m_font.family.isEmpty(), m_name, "a fonte precisa de uma família");
+    require(std::isfinite(m_font.pointSize) && m_font.pointSize > 0, m_name, "o tamanho da fonte deve ser positivo");
 }
 
 TQRLabel::TQRLabel(QString name, QString caption, ItemRect rect, Placement placement, ItemFont font)
@@ -48,7 +48,7 @@ TQRDBText::TQRDBText(QString name, std::function<QString()> fieldText, ItemRect 
                      ItemFont font)
     : TQRPrintable(std::move(name), rect, placement, std::move(font)), m_fieldText(std::move(fieldText))
 {
-    require(bool(m_fieldText), this->name(), "a data field needs the text of its field");
+    require(bool(m_fieldText), this->name(), "um campo de dados precisa do texto do seu campo");
 }
 
 QString TQRDBText::printedText(const Clock&) const

@@ -19,7 +19,7 @@ template <class Band, class... Args>
 Band& addOnce(std::unique_ptr<Band>& slot, const char* kind, Args&&... args)
 {
     if (slot)
-        throw std::logic_error(std::string("the report already has a ") + kind + " band");
+        throw std::logic_error(std::string("o relatório já tem uma faixa ") + kind);
     slot = std::make_unique<Band>(std::forward<Args>(args)...);
     return *slot;
 }
@@ -44,18 +44,18 @@ void TQuickRep::setPage(const PageSettings& page)
 void TQuickRep::setClock(Clock clock)
 {
     if (!clock)
-        throw std::invalid_argument("the report's clock must tell the time");
+        throw std::invalid_argument("o relógio do relatório deve dar a hora");
     m_clock = std::move(clock);
 }
 
 TQRBand& TQuickRep::addTitleBand(QString name, double height)
 {
-    return addOnce(m_title, "title", std::move(name), height);
+    return addOnce(m_title, "de título", std::move(name), height);
 }
 
 TQRBand& TQuickRep::addDetailBand(QString name, double height)
 {
-    return addOnce(m_detail, "detail", std::move(name), height);
+    return addOnce(m_detail, "de detalhe", std::move(name), height);
 }
 
 TQRSubDetail& TQuickRep::addSubDetail(QString name, double height, BandSource source)

@@ -10,7 +10,7 @@ namespace {
 void require(bool holds, const char* message)
 {
     if (!holds)
-        throw std::invalid_argument(std::string("page settings: ") + message);
+        throw std::invalid_argument(std::string("configuração da página: ") + message);
 }
 
 bool nonNegative(double v) { return std::isfinite(v) && v >= 0; }
@@ -36,16 +36,16 @@ void runHandled(const ErrorHandler& onError, const std::function<void()>& comman
 
 void validate(const PageSettings& page)
 {
-    require(std::isfinite(page.paperWidth) && page.paperWidth > 0, "the paper width must be positive");
-    require(std::isfinite(page.paperLength) && page.paperLength > 0, "the paper length must be positive");
+    require(std::isfinite(page.paperWidth) && page.paperWidth > 0, "a largura do papel deve ser positiva");
+    require(std::isfinite(page.paperLength) && page.paperLength > 0, "o comprimento do papel deve ser positivo");
     require(nonNegative(page.topMargin) && nonNegative(page.bottomMargin) && nonNegative(page.leftMargin)
                 && nonNegative(page.rightMargin),
-            "margins must not be negative");
-    require(page.printableLength() > 0, "the top and bottom margins leave no room on the paper");
+            "as margens não podem ser negativas");
+    require(page.printableLength() > 0, "as margens de cima e de baixo não deixam espaço no papel");
     require(page.paperWidth - page.leftMargin - page.rightMargin > 0,
-            "the side margins leave no room on the paper");
+            "as margens dos lados não deixam espaço no papel");
     require(std::isfinite(page.effectiveBandWidth()) && page.effectiveBandWidth() > 0,
-            "the band width must be positive");
+            "a largura das faixas deve ser positiva");
 }
 
 }

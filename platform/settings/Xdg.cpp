@@ -4,10 +4,12 @@
 
 namespace settings {
 
+// A relative value is ignored, as the base-directory rules say: it would name another folder
+// from each working folder the program starts in.
 QString xdgDir(const char* variable, const char* fallback)
 {
     QString dir = qEnvironmentVariable(variable);
-    return dir.isEmpty() ? QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback) : dir;
+    return QDir::isAbsolutePath(dir) ? dir : QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback);
 }
 
 }

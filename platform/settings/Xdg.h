@@ -3,7 +3,8 @@
 
 namespace settings {
 
-// A base directory of the XDG rules: the variable's value, else HOME/fallback.
+// A base directory of the XDG rules: the variable's value when it is an absolute path, else
+// HOME/fallback.
 QString xdgDir(const char* variable, const char* fallback);
 
 }

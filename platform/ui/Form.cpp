@@ -93,7 +93,7 @@ void TForm::setClientSize(int width, int height)
 void TForm::showModal()
 {
     if (isVisible())
-        throw std::logic_error("Cannot make a visible window modal");
+        throw std::logic_error("Uma janela já visível não pode ser mostrada como modal");
     ModalShowing showing(this);
     show();
     activateWindow();

@@ -240,8 +240,8 @@ void TstBackup::refusedRestoreChangesNothing_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("damaged") << "damaged" << "está danificado";
     QTest::newRow("text") << "text" << "não é um banco de dados do Vorquell";
-    QTest::newRow("foreign database") << "foreign" << "falta a tabela pedidos";
-    QTest::newRow("no version") << "unversioned" << "sem número de versão";
+    QTest::newRow("foreign database") << "foreign" << "faltam as tabelas pedidos";
+    QTest::newRow("negative version") << "negative" << "não é um banco de dados deste programa (versão -1 do banco)";
     QTest::newRow("newer version") << "newer" << "versão mais nova do programa";
     QTest::newRow("database in use") << "in use" << "está aberto em outro programa";
     QTest::newRow("a log without its database") << "orphan log" << "sem o banco de dados";
@@ -269,8 +269,8 @@ void TstBackup::refusedRestoreChangesNothing()
     } else if (file == "foreign") {
         QFile::remove(bad);
         execOn(bad, "CREATE TABLE contas (id INTEGER); PRAGMA user_version=1");
-    } else if (file == "unversioned") {
-        execOn(bad, "PRAGMA user_version=0");
+    } else if (file == "negative") {
+        execOn(bad, "PRAGMA user_version=-1");
     } else if (file == "newer") {
         execOn(bad, "PRAGMA user_version=99");
     } else if (file == "orphan log") {

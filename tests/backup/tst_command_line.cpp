@@ -5,6 +5,7 @@
 #include "app/Backups.h"
 #include "backup/Folder.h"
 #include "data/base.h"
+#include "platform/db/SqliteDriver.h"
 #include "tests/backup/Commands.h"
 #include "tests/backup/Files.h"
 #include "tests/backup/OrdersDesk.h"
@@ -58,6 +59,12 @@ private slots:
     void failedAutomaticBackupIsShownOnceAtTheNextStart();
     void backupByHandBesideBackupsNamedForNextYear();
     void automaticBackupBesideBackupsNamedForNextYear();
+    void oneRuleForWhatIsTheProgramsFile_data();
+    void oneRuleForWhatIsTheProgramsFile();
+    void folderAndReadOnlyDiskSayWhatTheyAre_data();
+    void folderAndReadOnlyDiskSayWhatTheyAre();
+    void copyTellsEveryCentOfItsSums_data();
+    void copyTellsEveryCentOfItsSums();
 };
 
 void TstCommandLine::helpListsTheCommands()
@@ -317,6 +324,174 @@ void TstCommandLine::automaticBackupBesideBackupsNamedForNextYear()
     Dados = nullptr;
     for (const QString& f : future)
         QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+}
+
+// The start, --check, the backups and the copy agree on what is the program's database: a
+// first-release file (its tables, no version stored) is, and is backed up like any other.
+void TstCommandLine::oneRuleForWhatIsTheProgramsFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("refusal"); // empty: the file is the program's
+    QTest::newRow("first release") << "first release" << "";
+    QTest::newRow("this release") << "this release" << "";
+    QTest::newRow("a newer release") << "newer" << QString::fromUtf8("foi gravado por uma versão mais nova do programa");
+    QTest::newRow("a table short") << "short" << QString::fromUtf8("não é um banco de dados deste programa: faltam as tabelas itens");
+    QTest::newRow("a negative version") << "negative" << QString::fromUtf8("não é um banco de dados deste programa");
+}
+
+void TstCommandLine::oneRuleForWhatIsTheProgramsFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, refusal);
+    TempAlias alias;
+    if (file == "first release") {
+        db::openSqlite({alias.databasePath, 300, TDados::schema(), 1, {}}).reset();
+        execOn(alias.databasePath, "INSERT INTO clientes (Codigo, Nome) VALUES (1, 'Ana');"
+                                   "INSERT INTO pedidos (Numero, Cliente, Valor) VALUES (1, 1, 9.5);"
+                                   "PRAGMA user_version=0");
+    } else {
+        fillShop(alias.databasePath);
+    }
+    if (file == "newer")
+        execOn(alias.databasePath, "PRAGMA user_version=99");
+    else if (file == "short")
+        execOn(alias.databasePath, "DROP TABLE itens");
+    else if (file == "negative")
+        execOn(alias.databasePath, "PRAGMA user_version=-1");
+    {
+        QFile f(alias.aliasFile);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(QString("[Copia]\ndriver=sqlite\npath=%1\n").arg(alias.dir.filePath("copia.sqlite")).toUtf8());
+    }
+    const QStringList rows = everyRow(alias.databasePath);
+
+    for (const QStringList& args : {QStringList{"--check"}, QStringList{"--backup"}, QStringList{"--copy", "Vorquell", "Copia"}}) {
+        const Run r = vorquell(args);
+        if (refusal.isEmpty()) {
+            QVERIFY2(r.status == 0, qPrintable(args.join(' ') + "\n" + describe(r)));
+        } else {
+            QVERIFY2(r.status > 0, qPrintable(args.join(' ') + "\n" + describe(r)));
+            QVERIFY2(r.err.contains(refusal), qPrintable(args.join(' ') + "\n" + describe(r)));
+        }
+    }
+    QStringList errors;
+    {
+        TDados dados(nullptr, [&](const std::exception& e) { errors << QString::fromUtf8(e.what()); });
+    }
+    if (refusal.isEmpty()) {
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(valueOf(alias.databasePath, "PRAGMA user_version").toInt(), TDados::schemaVersion()); // upgraded
+        QCOMPARE(everyRow(alias.databasePath), rows);
+        const backup::BackupFolder backups(alias.databasePath);
+        QCOMPARE(everyRow(backups.nameFor(backups.newest(QDateTime::currentDateTime()))), rows);
+        QCOMPARE(everyRow(alias.dir.filePath("copia.sqlite")), rows);
+        // The backup is of the file as it was: it is restored as one of the program's.
+        const Run restored = vorquell({"--restore", backups.nameFor(backups.newest(QDateTime::currentDateTime()))});
+        QVERIFY2(restored.status == 0, qPrintable(describe(restored)));
+        QCOMPARE(everyRow(alias.databasePath), rows);
+    } else {
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(refusal), qPrintable(errors[0]));
+        QCOMPARE(everyRow(alias.databasePath), rows);
+    }
+}
+
+// A folder named as the database, or a database on a disk mounted read-only, is told as what it
+// is, by the start (here through --copy, which opens its source as the start does) and by the
+// backups' commands, never as a file of another program.
+void TstCommandLine::folderAndReadOnlyDiskSayWhatTheyAre_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error");
+    const QString folder = QString::fromUtf8("é uma pasta");
+    const QString readOnly = QString::fromUtf8("somente leitura");
+    QTest::newRow("folder, start") << "folder" << QStringList{"--copy", "Vorquell", "Copia"} << folder;
+    QTest::newRow("folder, check") << "folder" << QStringList{"--check"} << folder;
+    QTest::newRow("folder, check of a file") << "folder" << QStringList{"--check", "@"} << folder;
+    QTest::newRow("folder, backup") << "folder" << QStringList{"--backup", "@copia.sqlite"} << folder;
+    QTest::newRow("read-only disk, start") << "read-only" << QStringList{"--copy", "Vorquell", "Copia"} << readOnly;
+    QTest::newRow("read-only disk, check") << "read-only" << QStringList{"--check"} << readOnly;
+    QTest::newRow("read-only disk, backup") << "read-only" << QStringList{"--backup", "@copia.sqlite"} << readOnly;
+}
+
+void TstCommandLine::folderAndReadOnlyDiskSayWhatTheyAre()
+{
+    QFETCH(QString, place);
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+    TempAlias alias;
+    QTemporaryDir elsewhere;
+    fillShop(alias.databasePath);
+    QString database = alias.databasePath;
+    if (place == "folder") {
+        database = alias.dir.filePath("pasta.sqlite");
+        QVERIFY(QDir().mkdir(database));
+    }
+    {
+        QFile f(alias.aliasFile);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QString("[Vorquell]\ndriver=sqlite\npath=%1\n[Copia]\ndriver=sqlite\npath=%2\n")
+                    .arg(database, elsewhere.filePath("copia.sqlite"))
+                    .toUtf8());
+    }
+    args.replaceInStrings("@copia.sqlite", elsewhere.filePath("copia-de-seguranca.sqlite"));
+    args.replaceInStrings("@", database);
+    Run r;
+    if (place == "read-only") {
+        if (QProcess::execute("unshare", {"--user", "--map-root-user", "--mount", "true"}) != 0)
+            QSKIP("this machine lets no test mount a file system of its own (unshare --user --mount)");
+        const QString script = QString("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" || exit 9\n"
+                                       "shift; exec \"$@\"");
+        QProcess p;
+        p.start("unshare", QStringList{"--user", "--map-root-user", "--mount", "sh", "-c", script, "sh", alias.dir.path(),
+                                       VQ_PROGRAM} + args);
+        QVERIFY(p.waitForFinished(60000));
+        r.status = p.exitCode();
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(r.status != 9, qPrintable(describe(r)));
+    } else {
+        r = vorquell(args);
+    }
+    QVERIFY2(r.status > 0, qPrintable(describe(r)));
+    QVERIFY2(r.err.contains(error), qPrintable(describe(r)));
+    QVERIFY2(!r.err.contains(QString::fromUtf8("não é um banco de dados")), qPrintable(describe(r)));
+    QVERIFY(!QFile::exists(elsewhere.filePath("copia.sqlite")));
+    QVERIFY(!QFile::exists(elsewhere.filePath("copia-de-seguranca.sqlite")));
+}
+
+// The copy's report gives each sum of money whole, past the 21 million that 32 bits of cents
+// hold, and below zero.
+void TstCommandLine::copyTellsEveryCentOfItsSums_data()
+{
+    QTest::addColumn<QString>("values"); // of the orders
+    QTest::addColumn<QString>("told");
+    QTest::newRow("past 32 bits") << "195217337.53" << "pedidos: 1 linhas, soma de Valor 195217337,53";
+    QTest::newRow("past 2^32 cents") << "42949672.96, 0.01" << "pedidos: 2 linhas, soma de Valor 42949672,97";
+    QTest::newRow("a refund of cents") << "-0.5" << "pedidos: 1 linhas, soma de Valor -0,50";
+    QTest::newRow("a large refund") << "-30000000.01" << "pedidos: 1 linhas, soma de Valor -30000000,01";
+}
+
+void TstCommandLine::copyTellsEveryCentOfItsSums()
+{
+    QFETCH(QString, values);
+    QFETCH(QString, told);
+    TempAlias alias;
+    {
+        TDados setup;
+    }
+    int numero = 0;
+    for (const QString& v : values.split(", "))
+        execOn(alias.databasePath, QString("INSERT INTO pedidos (Numero, Valor) VALUES (%1, %2)").arg(++numero).arg(v).toUtf8().constData());
+    {
+        QFile f(alias.aliasFile);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(QString("[Copia]\ndriver=sqlite\npath=%1\n").arg(alias.dir.filePath("copia.sqlite")).toUtf8());
+    }
+    const Run r = vorquell({"--copy", "Vorquell", "Copia"});
+    QVERIFY2(r.status == 0, qPrintable(describe(r)));
+    QVERIFY2(r.out.contains("\n  " + told + "\n"), qPrintable(describe(r)));
 }
 
 VQ_UI_TEST_MAIN(TstCommandLine)

@@ -91,6 +91,8 @@ private slots:
     void oneMomentWhileOrdersAreTaken();
     void refusals_data();
     void refusals();
+    void largeSumsKeepEveryCent_data();
+    void largeSumsKeepEveryCent();
 };
 
 void TstCopy::everyRowThereAndBack()
@@ -201,6 +203,38 @@ void TstCopy::refusals()
     }
     QCOMPARE(rows("Destino", "pedidos"), before);
     QVERIFY(!QFile::exists(aliases.path("volta.sqlite")));
+}
+
+// A shop's sums of money pass the 21 million that 32 bits of cents hold: the figures keep every
+// cent there and back, and a sum that differs by 2^32 cents is a difference.
+void TstCopy::largeSumsKeepEveryCent_data()
+{
+    QTest::addColumn<QString>("values"); // of the orders
+    QTest::addColumn<qint64>("cents");
+    QTest::newRow("past 32 bits") << "195217337.53" << qint64(19521733753LL);
+    QTest::newRow("2^32 cents and one") << "42949672.97" << qint64(4294967297LL);
+    QTest::newRow("many orders") << "99999999.99, 99999999.99, 0.02" << qint64(20000000000LL);
+    QTest::newRow("a large refund") << "-30000000.01, 5" << qint64(-2999999501LL);
+}
+
+void TstCopy::largeSumsKeepEveryCent()
+{
+    QFETCH(QString, values);
+    QFETCH(qint64, cents);
+    Aliases aliases;
+    fillShop();
+    {
+        auto d = open("Origem");
+        d->connection().exec("DELETE FROM pedidos");
+        int numero = 0;
+        for (const QString& v : values.split(", "))
+            d->connection().exec(QString("INSERT INTO pedidos (Numero, Valor) VALUES (%1, %2)").arg(++numero).arg(v));
+    }
+    const dbcopy::Figures there = dbcopy::copyDatabase("Origem", "Destino");
+    QCOMPARE(there.at("pedidos").cents.at("Valor"), cents);
+    const dbcopy::Figures back = dbcopy::copyDatabase("Destino", "Volta");
+    QCOMPARE(back, there);
+    QCOMPARE(rows("Volta", "pedidos"), rows("Origem", "pedidos"));
 }
 
 QTEST_GUILESS_MAIN(TstCopy)

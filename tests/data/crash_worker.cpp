@@ -1,12 +1,16 @@
 // Takes orders through the data module without end, telling each drawn and committed number,
 // until it is killed.
 #include "data/base.h"
+#include "tests/support/WorkerArgs.h"
 
 #include <QCoreApplication>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    vqtest::requireAliasFile(argc, argv,
+                             "VORQUELL_ALIASES=<alias file> vq_crash_worker\n"
+                             "Takes orders into the database of alias Vorquell until it is killed.");
     QCoreApplication app(argc, argv);
     TDados dados;
     Dados = &dados;

@@ -7,6 +7,7 @@
 // Or: hold NUMERO MS: alters order NUMERO as the order window does (its client becomes 77),
 // tells "holding", keeps it open MS milliseconds, confirms and tells "committed NUMERO 77".
 #include "data/base.h"
+#include "tests/support/WorkerArgs.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -55,6 +56,9 @@ int hold(int numero, int ms)
 
 int main(int argc, char** argv)
 {
+    vqtest::requireAliasFile(argc, argv,
+                             "VORQUELL_ALIASES=<alias file> vq_order_worker [orders [seed]]\n"
+                             "       VORQUELL_ALIASES=<alias file> vq_order_worker hold NUMERO MS");
     QCoreApplication app(argc, argv);
     if (argc == 4 && QByteArray(argv[1]) == "hold")
         return hold(atoi(argv[2]), atoi(argv[3]));

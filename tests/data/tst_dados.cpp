@@ -243,6 +243,10 @@ void TstDados::badValueTextsRefused_data()
     for (const char* t : {"12.5", "1.23,4", "1.2345", "12.34.567", "1234.567", ".5", "1,234.50", "1.234.5", "1,2,3", "R$ 12.5",
                           "0.500", "-00.500", "01.234"})
         QTest::newRow(t) << "Valor" << t << money.arg(t);
+    // One amount, the currency symbol only before it: nothing is read from the pieces of a text.
+    for (const char* t : {"1e309", "-1e309", "1R$2", "12R$", "5 R$", "R$R$ 5", "R$ 5 R$", "1 2", "R$ 1 234,50", "1\u00a0234",
+                          "12,5 0", "- 5", "R$", "R$ -", "US$ 5", "5$"})
+        QTest::newRow(t) << "Valor" << QString::fromUtf8(t) << money.arg(QString::fromUtf8(t));
     QTest::newRow("code past 32 bits") << "Cliente" << "2147483648" << integer.arg("2147483648", "Cliente");
     QTest::newRow("code below 32 bits") << "Cliente" << "-2147483649" << integer.arg("-2147483649", "Cliente");
     QTest::newRow("quantity past 32 bits") << "Quantidade" << "99999999999" << integer.arg("99999999999", "Quantidade");
@@ -281,6 +285,10 @@ void TstDados::moneyTextsRead_data()
     QTest::newRow("cents only") << ",5" << 0.5;
     QTest::newRow("exponent") << "1,5E2" << 150.0;
     QTest::newRow("currency text") << "R$ 1.234,50" << 1234.5;
+    QTest::newRow("currency text as shown") << QString::fromUtf8("R$\u00a01.234,50") << 1234.5;
+    QTest::newRow("negative currency text") << QString::fromUtf8("R$\u00a0-5,25") << -5.25;
+    QTest::newRow("symbol without a space") << "R$12,5" << 12.5;
+    QTest::newRow("spaces around") << "  R$  7 " << 7.0;
 }
 
 void TstDados::moneyTextsRead()

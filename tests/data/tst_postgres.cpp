@@ -121,9 +121,10 @@ void TstPostgres::aliasSettings_data()
                             << QString();
     QTest::newRow("service") << QByteArray("driver=postgres\nservice=loja\n") << QString();
     QTest::newRow("password") << QByteArray("driver=postgres\ndatabase=loja\npassword=segredo\n")
-                              << "Alias Vorquell: no password in the alias file; put it in ~/.pgpass or the service file";
+                              << QString::fromUtf8("Alias Vorquell: a senha não vai no arquivo de aliases; ponha-a em ~/.pgpass ou no "
+                                                   "arquivo de serviço");
     QTest::newRow("no database") << QByteArray("driver=postgres\nhost=db.loja\n")
-                                 << "Alias Vorquell: driver=postgres needs database= or service=";
+                                 << "Alias Vorquell: driver=postgres pede database= ou service=";
 }
 
 void TstPostgres::aliasSettings()
@@ -171,7 +172,8 @@ void TstPostgres::newerSchemaRefusedUntouched()
     shop.exec("UPDATE vorquell_schema SET version = 99");
     shop.open();
     QCOMPARE(shop.errors.size(), 1);
-    QVERIFY2(shop.errors[0].contains("newer release"), qPrintable(shop.errors[0]));
+    QVERIFY2(shop.errors[0].contains(QString::fromUtf8("foi gravado por uma versão mais nova do programa (versão 99 do banco")),
+             qPrintable(shop.errors[0]));
     QVERIFY(!shop.dados->tbPedidos->Active());
     auto c = openPostgres(shop.server(99, TDados::schemaUpgrades()));
     auto s = c->prepare("SELECT (SELECT version FROM vorquell_schema) || '/' || (SELECT COUNT(*) FROM pedidos)");

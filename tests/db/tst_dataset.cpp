@@ -418,7 +418,7 @@ void TstDataSet::errorTexts_data()
                                         : "UNIQUE constraint failed: mestre.Numero");
     QTest::newRow("missing table") << "missing" << (pg ? "relation \"nada\" does not exist" : "no such table: nada");
     QTest::newRow("invalid integer") << "integer" << "'12a' is not a valid integer value for field 'Numero'";
-    QTest::newRow("unknown alias") << "alias" << "Unknown database alias: Outro";
+    QTest::newRow("unknown alias") << "alias" << "Alias de banco de dados desconhecido: Outro";
 }
 
 void TstDataSet::errorTexts()

@@ -3,6 +3,7 @@
 #include "platform/db/Alias.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
+#include "platform/settings/DeskSettings.h"
 #include "tests/support/TempAlias.h"
 
 #include <QDir>
@@ -92,6 +93,8 @@ private slots:
     void lockedFileIsNotRefused();
     void createdFoldersAndFilesArePrivate();
     void journalFilesTakeTheDatabaseMode();
+    void relativeBaseFoldersAreIgnored_data();
+    void relativeBaseFoldersAreIgnored();
 };
 
 void TstFiles::missingPlacesAreErrors()
@@ -173,7 +176,9 @@ void TstFiles::otherFilesAreRefusedUntouched_data()
     QTest::newRow("a table short") << QStringList{"CREATE TABLE mestre (rid INTEGER PRIMARY KEY, Nome VARCHAR(30))"} << QByteArray()
                                    << notOurs + ": faltam as tabelas detalhe";
     QTest::newRow("a newer release's") << QStringList{"CREATE TABLE mestre (x)", "CREATE TABLE detalhe (x)", "PRAGMA user_version=9"}
-                                       << QByteArray() << "The database %1 was written by a newer release of the program";
+                                       << QByteArray()
+                                       << QString::fromUtf8("O arquivo %1 foi gravado por uma versão mais nova do programa (versão 9 do "
+                                                            "banco; esta abre até a 1)");
 }
 
 void TstFiles::otherFilesAreRefusedUntouched()
@@ -262,6 +267,64 @@ void TstFiles::journalFilesTakeTheDatabaseMode()
     b.d.connection().exec("INSERT INTO mestre (Nome) VALUES ('x')");
     for (const QString& path : {alias.databasePath + "-wal", alias.databasePath + "-shm"})
         QCOMPARE(mode(path), 0640);
+}
+
+// A base folder given as a relative path is ignored, as the XDG rules say: it would name another
+// folder from every working folder the program is started in.
+void TstFiles::relativeBaseFoldersAreIgnored_data()
+{
+    QTest::addColumn<QString>("config"); // "@" stands for an absolute folder of the test's
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("configUsed"); // relative to the home folder, or to "@"
+    QTest::addColumn<QString>("dataUsed");
+    QTest::newRow("absolute") << "@/cfg" << "@/dat" << "@/cfg" << "@/dat";
+    QTest::newRow("relative") << "cfg" << "dat" << ".config" << ".local/share";
+    QTest::newRow("dot relative") << "./cfg" << "../dat" << ".config" << ".local/share";
+    QTest::newRow("unset") << "" << "" << ".config" << ".local/share";
+    QTest::newRow("relative data only") << "@/cfg" << "dat" << "@/cfg" << ".local/share";
+}
+
+void TstFiles::relativeBaseFoldersAreIgnored()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, data);
+    QFETCH(QString, configUsed);
+    QFETCH(QString, dataUsed);
+    QTemporaryDir home, work, absolute;
+    // The home and working folders are given back however the case ends.
+    struct Restore {
+        QByteArray home = qgetenv("HOME");
+        QString work = QDir::currentPath();
+        ~Restore()
+        {
+            QDir::setCurrent(work);
+            qputenv("HOME", home);
+        }
+    } restore;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QVERIFY(QDir::setCurrent(work.path()));
+    const auto place = [&](QString p) {
+        return p.startsWith('@') ? p.replace(0, 1, absolute.path()) : p;
+    };
+    const auto used = [&](const QString& p) { return p.startsWith('@') ? place(p) : home.filePath(p); };
+    qunsetenv("VORQUELL_ALIASES");
+    qunsetenv("VORQUELL_MESA");
+    for (const auto& [name, value] : {std::pair{"XDG_CONFIG_HOME", config}, std::pair{"XDG_DATA_HOME", data}}) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, QFile::encodeName(place(value)));
+    }
+
+    QCOMPARE(aliasFilePath(), used(configUsed) + "/vorquell/aliases.ini");
+    QCOMPARE(settings::deskSettingsPath(), used(configUsed) + "/vorquell/mesa.ini");
+    QCOMPARE(defaultDatabasePath(), used(dataUsed) + "/vorquell/vorquell.sqlite");
+    {
+        Base b;
+        QCOMPARE(connectError(b.d), QString());
+    }
+    QVERIFY(QFile::exists(used(dataUsed) + "/vorquell/vorquell.sqlite"));
+    QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()); // nothing made here
 }
 
 QTEST_GUILESS_MAIN(TstFiles)

@@ -14,7 +14,98 @@ private slots:
     void rowsAreReadAsReached();
     void rowsStayReadableAcrossCommitAndRollback();
     void lookupsFollowTheOpening();
+    void integersAreReadWhole_data();
+    void integersAreReadWhole();
+    void integerFieldsRefuseWiderNumbers_data();
+    void integerFieldsRefuseWiderNumbers();
 };
+
+namespace {
+
+// A table whose numbers may be wider than the 32 bits of an integer field.
+void makeWideTable(LayerFixture& f, qint64 value)
+{
+    f.exec(vqtest::onPostgres() ? "CREATE TABLE largos (rid BIGSERIAL PRIMARY KEY, Numero BIGINT)"
+                                : "CREATE TABLE largos (rid INTEGER PRIMARY KEY, Numero BIGINT)");
+    auto insert = f.database->connection().prepare("INSERT INTO largos (Numero) VALUES (?)");
+    insert->bind(0, QVariant(value));
+    insert->step();
+    insert->reset();
+}
+
+}
+
+// Both engines give an integer column its whole 64 bits, by value and by the typed read.
+void TstQuery::integersAreReadWhole_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("past 32 bits") << qint64(2147483648LL);
+    QTest::newRow("below 32 bits") << qint64(-2147483649LL);
+    QTest::newRow("a sum of cents") << qint64(19521733753LL);
+    QTest::newRow("past 2^32") << qint64(4294967296LL + 7);
+    QTest::newRow("largest") << std::numeric_limits<qint64>::max();
+    QTest::newRow("smallest") << std::numeric_limits<qint64>::min();
+}
+
+void TstQuery::integersAreReadWhole()
+{
+    QFETCH(qint64, value);
+    LayerFixture f;
+    makeWideTable(f, value);
+    auto s = f.database->connection().prepare("SELECT Numero FROM largos");
+    QVERIFY(s->step());
+    QCOMPARE(s->value(0, ColumnType::Integer).toLongLong(), value);
+    ColumnValue typed;
+    s->read(0, ColumnType::Integer, typed);
+    QCOMPARE(int(typed.kind), int(ColumnValue::Integer));
+    QCOMPARE(typed.bits, value);
+    s->reset();
+}
+
+// A number that does not fit an integer field is refused as the field refuses such a text,
+// never read cut to 32 bits; one that fits reads as it is.
+void TstQuery::integerFieldsRefuseWiderNumbers_data()
+{
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("largest that fits") << qint64(2147483647) << false;
+    QTest::newRow("smallest that fits") << qint64(-2147483648LL) << false;
+    QTest::newRow("past 32 bits") << qint64(2147483648LL) << true;
+    QTest::newRow("below 32 bits") << qint64(-2147483649LL) << true;
+    QTest::newRow("2^32 + 5") << qint64(4294967301LL) << true;
+}
+
+void TstQuery::integerFieldsRefuseWiderNumbers()
+{
+    QFETCH(qint64, value);
+    QFETCH(bool, refused);
+    LayerFixture f;
+    makeWideTable(f, value);
+    const QString refusal = QString("'%1' is not a valid integer value for field 'Numero'").arg(value);
+    TTable table(nullptr, "tbLargos");
+    table.DatabaseName = "BDTeste";
+    table.TableName = "largos.db";
+    auto* tableNumero = new TIntegerField(&table, "Numero");
+    TQuery query(nullptr, "QueryLargos");
+    query.DatabaseName = "BDTeste";
+    query.SQL.Add("Select * From Largos");
+    auto* queryNumero = new TIntegerField(&query, "Numero");
+    for (auto [dataSet, numero] : {std::pair<TDataSet*, TField*>{&table, tableNumero}, {&query, queryNumero}}) {
+        QString error;
+        QVariant read;
+        try {
+            dataSet->Open();
+            read = numero->Value();
+        } catch (const EDatabaseError& e) {
+            error = e.message();
+        }
+        QCOMPARE(error, refused ? refusal : QString());
+        if (!refused) {
+            QCOMPARE(read, QVariant(int(value)));
+            QCOMPARE(numero->AsInteger(), int(value));
+        }
+    }
+}
 
 void TstQuery::textRebuildsParameters()
 {

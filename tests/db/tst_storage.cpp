@@ -142,10 +142,10 @@ void TstStorage::badAliasFiles_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("unknown alias") << QByteArray("[Outro]\npath=x.sqlite\n") << "Unknown database alias: Vorquell";
-    QTest::newRow("unknown driver") << QByteArray("[Vorquell]\ndriver=paradox\npath=x\n") << "unknown database driver";
-    QTest::newRow("no path") << QByteArray("[Vorquell]\ndriver=sqlite\n") << "no database path";
-    QTest::newRow("unreadable") << QByteArray() << "Cannot read the alias file";
+    QTest::newRow("unknown alias") << QByteArray("[Outro]\npath=x.sqlite\n") << "Alias de banco de dados desconhecido: Vorquell";
+    QTest::newRow("unknown driver") << QByteArray("[Vorquell]\ndriver=paradox\npath=x\n") << "driver de banco de dados desconhecido";
+    QTest::newRow("no path") << QByteArray("[Vorquell]\ndriver=sqlite\n") << "falta o caminho do banco de dados";
+    QTest::newRow("unreadable") << QByteArray() << QString::fromUtf8("Não foi possível ler o arquivo de aliases");
 }
 
 void TstStorage::badAliasFiles()

@@ -108,7 +108,8 @@ private slots:
     }
 
     // A key the field's type cannot hold does nothing and leaves the orders in browse state;
-    // a paste keeps only the characters that fit.
+    // a paste is kept whole, for the field to judge when it is written: a character left out
+    // of it would leave another number.
     void onlyFieldCharactersTake_data()
     {
         QTest::addColumn<QString>("field");
@@ -116,9 +117,10 @@ private slots:
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QString>("shown");
         QTest::newRow("integer, keys") << "Cliente" << "1a2b-+,.E 3" << "" << "12-+3";
-        QTest::newRow("integer, paste") << "Cliente" << "" << "7x8-9" << "78-9";
+        QTest::newRow("integer, paste") << "Cliente" << "" << "7x8-9" << "7x8-9";
         QTest::newRow("money, keys") << "Valor" << "1a2,5E.x-" << "" << "12,5E.-";
-        QTest::newRow("money, paste") << "Valor" << "" << "R$ 3,50" << "3,50";
+        QTest::newRow("money, exponent keys") << "Valor" << "1e309" << "" << "1e309"; // never 1309
+        QTest::newRow("money, paste") << "Valor" << "" << "R$ 3,50" << "R$ 3,50";
         QTest::newRow("money, paste with a dot") << "Valor" << "" << "12.5" << "12.5"; // the field judges it
     }
     void onlyFieldCharactersTake()
@@ -192,6 +194,8 @@ private slots:
         QTest::newRow("+, click") << "Cliente" << "+" << true << integer.arg("+");
         QTest::newRow("12.5, Tab") << "Valor" << "12.5" << false << money.arg("12.5");
         QTest::newRow("1.23,4, click") << "Valor" << "1.23,4" << true << money.arg("1.23,4");
+        QTest::newRow("1e309, Tab") << "Valor" << "1e309" << false << money.arg("1e309");
+        QTest::newRow("1E309, click") << "Valor" << "1E309" << true << money.arg("1E309");
     }
     void refusedTextKeepsTheFocus()
     {
@@ -213,6 +217,45 @@ private slots:
         QVERIFY(vqtest::waitUntil([&] { return desk.edit->hasFocus(); }));
         QCOMPARE(desk.edit->text(), typed);
         QCOMPARE(desk.pedidos()->FieldByName(field)->Value(), before);
+    }
+
+    // What a paste holds is written as it is: a money text as the locale shows it is taken, and
+    // one with a character no amount holds is refused whole, never read as the digits in it.
+    void pastedTextIsJudgedWhole_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("message"); // empty: taken
+        const QString money = "'%1' is not a valid floating point value for field 'Valor'";
+        QTest::newRow("money as shown") << "Valor" << QString::fromUtf8("R$\u00a01.234,50") << QVariant(1234.5) << "";
+        QTest::newRow("money with a letter") << "Valor" << "1x309" << QVariant(10.0) << money.arg("1x309");
+        QTest::newRow("money with a space") << "Valor" << "1 309" << QVariant(10.0) << money.arg("1 309");
+        QTest::newRow("code with a letter") << "Cliente" << "7x8" << QVariant(5)
+                                            << QString("'7x8' is not a valid integer value for field 'Cliente'");
+    }
+    void pastedTextIsJudgedWhole()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, pasted);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, message);
+        Desk desk(true, field);
+        QVERIFY(desk.focusEdit());
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(desk.edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(desk.edit->text(), pasted);
+
+        if (message.isEmpty()) {
+            desk.leave(false);
+            QVERIFY(desk.other->hasFocus());
+        } else {
+            const auto box = vqtest::answerMessageBox(QMessageBox::Ok);
+            desk.leave(false);
+            QVERIFY(box->seen);
+            QCOMPARE(box->text, message);
+        }
+        QCOMPARE(desk.pedidos()->FieldByName(field)->Value(), stored);
     }
 
     // The keypad's decimal key writes "," in pt_BR whatever the keyboard layout gives it; in a

@@ -174,6 +174,22 @@ void ReportOutputTest::pdfRefusesWhatCannotBeWritten()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, writePdf(s.rep.generate(), m_dir.filePath("no/such/folder/x.pdf")));
     s.rep.setPrintIfEmpty(false);
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, writePdf(s.rep.generate(), m_dir.filePath("empty.pdf")));
+    // What the operator reads in the error box.
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    const auto told = [](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    s.rep.setPrintIfEmpty(true);
+    QCOMPARE(told([&] { writePdf(s.rep.generate(), m_dir.filePath("no/such/folder/x.pdf")); }),
+             QString::fromUtf8("não foi possível gravar o arquivo PDF %1").arg(m_dir.filePath("no/such/folder/x.pdf")));
+    s.rep.setPrintIfEmpty(false);
+    QCOMPARE(told([&] { writePdf(s.rep.generate(), m_dir.filePath("empty.pdf")); }),
+             QString::fromUtf8("o relatório não tem páginas para salvar"));
 }
 
 void ReportOutputTest::printingGeneratesAfresh()

@@ -9,7 +9,6 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QValidator>
 #include <algorithm>
 #include <utility>
 
@@ -17,32 +16,8 @@ namespace ui {
 
 namespace {
 
-// Drops from a paste every character the field's type cannot hold; whether the rest is a
-// number is for the field to judge when the text is written.
-class FieldCharacters : public QValidator {
-public:
-    FieldCharacters(const QString& allowed, QObject* parent) : QValidator(parent), m_allowed(allowed) {}
-
-    State validate(QString& input, int& position) const override
-    {
-        QString kept;
-        kept.reserve(input.size());
-        int newPosition = position;
-        for (int i = 0; i < input.size(); ++i) {
-            if (m_allowed.contains(input[i]))
-                kept += input[i];
-            else if (i < position)
-                --newPosition;
-        }
-        input = kept;
-        position = newPosition;
-        return Acceptable;
-    }
-
-private:
-    QString m_allowed;
-};
-
+// The characters a key may type; a paste is kept whole, for the field to judge when the text is
+// written: "1x309" with its letter left out would be another amount.
 QString allowedCharacters(db::TFieldType type)
 {
     const QString signsAndDigits = QStringLiteral("+-0123456789");
@@ -50,7 +25,9 @@ QString allowedCharacters(db::TFieldType type)
     case db::TFieldType::ftInteger:
         return signsAndDigits;
     case db::TFieldType::ftCurrency:
-        return signsAndDigits + QLatin1Char('E') + db::decimalSeparator() + db::groupSeparator();
+        // Both cases of the exponent, as the grid's cells take them: a key dropped from "1e309"
+        // would leave another amount.
+        return signsAndDigits + QLatin1String("Ee") + db::decimalSeparator() + db::groupSeparator();
     default:
         return {};
     }
@@ -116,9 +93,7 @@ void TDBEdit::fitToField()
     m_allowed = field ? allowedCharacters(field->DataType()) : QString();
     m_size = field && field->DataType() == db::TFieldType::ftString ? field->Size : -1;
     delete validator();
-    if (!m_allowed.isEmpty())
-        setValidator(new FieldCharacters(m_allowed, this));
-    else if (m_size >= 0)
+    if (m_size >= 0)
         setValidator(new TextSizeLimit(m_size, this));
     else
         setValidator(nullptr);
