@@ -2,8 +2,10 @@
 
 #include "platform/db/Errors.h"
 #include "platform/db/PostgresStatement.h"
+#include "platform/db/ServerSecurity.h"
 #include "platform/db/SqlNames.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace db {
@@ -15,26 +17,16 @@ struct Settings {
     std::vector<QByteArray> keys, values;
     int busyTimeoutMs;
     QString where;
+    ServerTls tls;
 };
 
 Settings settingsOf(const PostgresOptions& o)
 {
-    Settings s{{}, {}, o.busyTimeoutMs, {}};
-    auto add = [&](const char* key, const QString& value) {
-        if (!value.isEmpty()) {
-            s.keys.emplace_back(key);
-            s.values.push_back(value.toUtf8());
-        }
-    };
-    add("service", o.service);
-    add("host", o.host);
-    add("port", o.port);
-    add("dbname", o.database);
-    add("user", o.user);
-    add("sslmode", o.sslmode);
-    add("client_encoding", QStringLiteral("UTF8"));
-    add("application_name", QStringLiteral("vorquell"));
-    add("connect_timeout", QStringLiteral("10"));
+    Settings s{{}, {}, o.busyTimeoutMs, {}, serverTls(o.host, o.service, o.sslmode, o.sslrootcert)};
+    for (auto& [key, value] : postgresParameters(o)) {
+        s.keys.push_back(key);
+        s.values.push_back(value);
+    }
     s.where = o.service.isEmpty() ? QStringLiteral("%1:%2/%3").arg(o.host, o.port, o.database)
                                   : QStringLiteral("service %1").arg(o.service);
     return s;
@@ -44,7 +36,8 @@ class PostgresConnection final : public Connection {
 public:
     explicit PostgresConnection(Settings s) : m_settings(std::move(s))
     {
-        m_main = std::make_shared<PostgresLink>(m_settings.keys, m_settings.values, m_settings.busyTimeoutMs, m_settings.where);
+        m_main = std::make_shared<PostgresLink>(m_settings.keys, m_settings.values, m_settings.busyTimeoutMs, m_settings.where,
+                                                  m_settings.tls.rootCert);
     }
 
     std::unique_ptr<Statement> prepare(const QString& sql) override
@@ -144,12 +137,14 @@ public:
         return m_writer.get();
     }
     const QString& where() const { return m_settings.where; }
+    QString notice() const override { return m_settings.tls.notice; }
 
 private:
     std::shared_ptr<PostgresLink> reader()
     {
         if (!m_reader)
-            m_reader = std::make_shared<PostgresLink>(m_settings.keys, m_settings.values, m_settings.busyTimeoutMs, m_settings.where);
+            m_reader = std::make_shared<PostgresLink>(m_settings.keys, m_settings.values, m_settings.busyTimeoutMs, m_settings.where,
+                                                  m_settings.tls.rootCert);
         return m_reader;
     }
 
@@ -223,9 +218,37 @@ QStringList missingTables(Connection& c, const QStringList& schema)
 
 } // namespace
 
+std::vector<std::pair<QByteArray, QByteArray>> postgresParameters(const PostgresOptions& o)
+{
+    const ServerTls tls = serverTls(o.host, o.service, o.sslmode, o.sslrootcert);
+    std::vector<std::pair<QByteArray, QByteArray>> p;
+    auto add = [&](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            p.emplace_back(key, value.toUtf8());
+    };
+    add("service", o.service);
+    add("host", o.host);
+    add("port", o.port);
+    add("dbname", o.database);
+    add("user", o.user);
+    add("sslmode", tls.sslmode);
+    add("sslrootcert", tls.rootCert);
+    if (tls.channelBinding)
+        add("channel_binding", QStringLiteral("require"));
+    add("client_encoding", QStringLiteral("UTF8"));
+    add("application_name", QStringLiteral("vorquell"));
+    add("connect_timeout", QStringLiteral("10"));
+    return p;
+}
+
 std::unique_ptr<Connection> openPostgres(const PostgresOptions& o)
 {
-    auto conn = std::make_unique<PostgresConnection>(settingsOf(o));
+    Settings settings = settingsOf(o);
+    // Said before any connection is tried, so that no password is offered to a server the desk
+    // cannot check.
+    if (!settings.tls.rootCert.isEmpty() && !QFileInfo(settings.tls.rootCert).isFile())
+        throw EAliasError(unverifiedServerText(settings.where, settings.tls.rootCert, {}));
+    auto conn = std::make_unique<PostgresConnection>(std::move(settings));
     createIfEmpty(*conn, o);
     const QString notOurs = QStringLiteral("O banco de dados %1 não é um banco de dados deste programa: %2");
     const int version = conn->storedSchemaVersion();
