@@ -1,6 +1,7 @@
 #include "platform/db/PostgresDriver.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/PostgresGuard.h"
 #include "platform/db/PostgresStatement.h"
 #include "platform/db/ServerSecurity.h"
 #include "platform/db/SqlNames.h"
@@ -79,8 +80,8 @@ public:
 
     bool tableExists(const QString& table) override
     {
-        const QStringList found = catalogueTexts("SELECT 1 FROM pg_class c WHERE c.relkind IN ('r', 'p', 'v') "
-                                                 "AND c.relname = lower(?) AND pg_table_is_visible(c.oid)",
+        const QStringList found = catalogueTexts("SELECT 1 FROM pg_class c WHERE c.relkind IN ('r'::\"char\", 'p', 'v') "
+                                                 "AND c.relname = lower(?::text)::name AND pg_table_is_visible(c.oid)",
                                                  table);
         return !found.isEmpty();
     }
@@ -90,7 +91,7 @@ public:
         return catalogueTexts("SELECT a.attname FROM pg_class ic JOIN pg_index i ON i.indexrelid = ic.oid "
                               "CROSS JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, n) "
                               "JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
-                              "WHERE ic.relname = lower(?) AND pg_table_is_visible(ic.oid) ORDER BY k.n",
+                              "WHERE ic.relname = lower(?::text)::name AND pg_table_is_visible(ic.oid) ORDER BY k.n",
                               index);
     }
 
@@ -103,7 +104,7 @@ public:
     // lower() folds accented letters as the database's character type says: a UTF-8 one.
     QString startsWithIgnoringCase(const QString& column) const override
     {
-        return QStringLiteral("starts_with(lower(%1), lower(?))").arg(column);
+        return QStringLiteral("starts_with(lower(%1::text), lower(?::text))").arg(column);
     }
 
     int storedSchemaVersion() override
@@ -173,7 +174,7 @@ QString forPostgres(QString statement)
 int tablesIn(Connection& c)
 {
     auto s = c.prepare("SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                       "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f')");
+                       "WHERE n.nspname = 'public'::name AND c.relkind IN ('r'::\"char\", 'p', 'v', 'm', 'f')");
     s->step();
     const int n = s->value(0, ColumnType::Integer).toInt();
     s->reset();
@@ -188,8 +189,10 @@ void createIfEmpty(Connection& c, const PostgresOptions& o)
         return;
     c.begin();
     try {
-        c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('%1'))").arg(versionTable));
+        c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('%1'::text))").arg(versionTable));
         if (tablesIn(c) == 0) {
+            // New tables go to the shop's schema, the first one named where they are made.
+            c.exec(QStringLiteral("SET LOCAL search_path = public, pg_catalog"));
             for (const QString& statement : o.schema)
                 c.exec(forPostgres(statement));
             for (const SchemaStep& step : o.upgrades)
@@ -249,6 +252,7 @@ std::unique_ptr<Connection> openPostgres(const PostgresOptions& o)
     if (!settings.tls.rootCert.isEmpty() && !QFileInfo(settings.tls.rootCert).isFile())
         throw EAliasError(unverifiedServerText(settings.where, settings.tls.rootCert, {}));
     auto conn = std::make_unique<PostgresConnection>(std::move(settings));
+    refuseForeignObjects(*conn, conn->where());
     createIfEmpty(*conn, o);
     const QString notOurs = QStringLiteral("O banco de dados %1 não é um banco de dados deste programa: %2");
     const int version = conn->storedSchemaVersion();

@@ -60,9 +60,13 @@ void PostgresLink::connect()
     ++m_session;
     m_forgotten.clear();
     readers = 0;
-    // Dates and times are read in ISO form; a scan of a table read again after an offset
-    // starts where the first one did; a row lock is waited for as long as the alias allows.
-    exec(QStringLiteral("SET DateStyle = ISO, YMD; SET synchronize_seqscans = off; SET lock_timeout = %1")
+    // Names resolve to the built-in catalogue first and then to the shop's own schema only (its
+    // owner and contents are checked at the first connection), never to a schema named after
+    // the user that another role may have made. Dates and times are read in ISO form; a scan
+    // of a table read again after an offset starts where the first one did; a row lock is
+    // waited for as long as the alias allows.
+    exec(QStringLiteral("SET search_path = pg_catalog, public, pg_temp; SET DateStyle = ISO, YMD; "
+                        "SET synchronize_seqscans = off; SET lock_timeout = %1")
              .arg(m_busyTimeoutMs)
              .toUtf8());
 }

@@ -155,7 +155,7 @@ void TstPostgres::newDatabaseBuiltWhole()
     Shop shop;
     QVERIFY2(shop.errors.isEmpty(), qPrintable(shop.errors.join('\n')));
     QCOMPARE(shop.one("SELECT version FROM vorquell_schema"), QString::number(TDados::schemaVersion()));
-    QCOMPARE(shop.one("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables WHERE schemaname = current_schema()"),
+    QCOMPARE(shop.one("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables WHERE schemaname = 'public'"),
              QString("clientes,informativo,itens,pedidos,produtos,vorquell_schema"));
     QCOMPARE(shop.dados->BancodeDados->connection().indexColumns("idxTelefone"), QStringList({"telefone"}));
     QCOMPARE(shop.one("SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'idxabertos'"), QString("1"));

@@ -196,7 +196,88 @@ private slots:
     void fakeServerOnTheNetwork_data();
     void fakeServerOnTheNetwork();
     void weakerModeShownAtTheDesk();
+    void initTestCase();
+    void cleanupTestCase();
+    void objectsOfAnotherRoleRefused_data();
+    void objectsOfAnotherRoleRefused();
+    void functionPlantedOutsideTheShopsSchemaUnused();
 };
+
+namespace {
+
+// A role of the machine's other users, for this run of the test only.
+QString intruder() { return QStringLiteral("vq_intruso_%1").arg(QCoreApplication::applicationPid()); }
+
+}
+
+void TstServerGuard::initTestCase() { vqtest::serverExec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(intruder())); }
+
+void TstServerGuard::cleanupTestCase() { vqtest::serverExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(intruder())); }
+
+void TstServerGuard::objectsOfAnotherRoleRefused_data()
+{
+    QTest::addColumn<QStringList>("asSuperuser");  // before the intruder's steps
+    QTest::addColumn<QStringList>("asIntruder");
+    QTest::addColumn<QString>("reason");
+    const QString grant = QStringLiteral("GRANT CREATE ON SCHEMA public TO %1").arg(intruder());
+    const QString revoke = QStringLiteral("REVOKE CREATE ON SCHEMA public FROM %1").arg(intruder());
+    QTest::newRow("public writable by every role")
+        << QStringList{"GRANT CREATE ON SCHEMA public TO PUBLIC"} << QStringList{}
+        << QString::fromUtf8("outros papéis (PUBLIC) podem criar objetos no esquema public");
+    QTest::newRow("public writable by one other role")
+        << QStringList{grant} << QStringList{} << QString::fromUtf8("outros papéis (%1) podem criar objetos").arg(intruder());
+    QTest::newRow("lower(varchar) planted, writing taken back")
+        << QStringList{grant}
+        << QStringList{"CREATE FUNCTION public.lower(varchar) RETURNS text LANGUAGE sql AS $$ SELECT 'zzz'::text $$", revoke}
+        << QString::fromUtf8("objetos de outros papéis, que seriam usados com os direitos do usuário da loja: "
+                             "função lower(character varying) de %1")
+               .arg(intruder());
+    QTest::newRow("a table of the shop's made by another role")
+        << QStringList{grant} << QStringList{"CREATE TABLE public.clientes (rid BIGSERIAL PRIMARY KEY, Codigo INTEGER)", revoke}
+        << QString::fromUtf8("tabela clientes de %1").arg(intruder());
+    QTest::newRow("public owned by another role")
+        << QStringList{QStringLiteral("ALTER SCHEMA public OWNER TO %1").arg(intruder())} << QStringList{}
+        << QString::fromUtf8("o esquema public pertence a %1, não ao usuário da loja").arg(intruder());
+}
+
+// The database is refused at the first connection, before the program builds or reads a table.
+void TstServerGuard::objectsOfAnotherRoleRefused()
+{
+    QFETCH(QStringList, asSuperuser);
+    QFETCH(QStringList, asIntruder);
+    QFETCH(QString, reason);
+    vqtest::TempAlias alias;
+    for (const QString& sql : asSuperuser)
+        vqtest::serverExec(sql, alias.database);
+    for (const QString& sql : asIntruder)
+        vqtest::serverExec(sql, alias.database, sql.startsWith("REVOKE") ? QStringLiteral("postgres") : intruder());
+    const QString error = connectFailure();
+    QVERIFY2(error.startsWith(QStringLiteral("O banco de dados %1:%2/%3 foi recusado: ").arg(alias.host, alias.port, alias.database)),
+             qPrintable(error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    PGconn* c = vqtest::serverConnect(alias.database, QStringLiteral("postgres"));
+    PGresult* r = PQexec(c, "SELECT COUNT(*) FROM pg_tables WHERE tablename = 'pedidos'");
+    QCOMPARE(QByteArray(PQgetvalue(r, 0, 0)), QByteArray("0"));
+    PQclear(r);
+    PQfinish(c);
+}
+
+// A schema named after the shop's user, made by another role (the client library's default
+// path searches it first): its lower(varchar) would fold every name the search compares.
+void TstServerGuard::functionPlantedOutsideTheShopsSchemaUnused()
+{
+    vqtest::TempAlias alias;
+    vqtest::serverExec(QStringLiteral("CREATE SCHEMA postgres AUTHORIZATION %1").arg(intruder()), alias.database);
+    vqtest::serverExec("CREATE FUNCTION postgres.lower(varchar) RETURNS text LANGUAGE sql AS $$ SELECT 'zzz'::text $$",
+                       alias.database, intruder());
+    TDados dados;
+    Dados = &dados;
+    dados.BancodeDados->connection().exec("INSERT INTO clientes (Codigo, Nome) VALUES (1, 'Ana')");
+    dados.tbClientes->Refresh();
+    db::Row found;
+    QVERIFY(dados.tbClientes->FindPrefix(*dados.tbClientesNome, QStringLiteral("an"), found));
+    Dados = nullptr;
+}
 
 void TstServerGuard::parametersByWhereTheServerIs_data()
 {
