@@ -53,7 +53,9 @@ ServerTls serverTls(const QString& host, const QString& service, const QString& 
     if (tls.sslmode.isEmpty() && !local)
         tls.sslmode = QStringLiteral("verify-full");
     else if (!local && tls.sslmode != QLatin1String("verify-full"))
-        tls.notice = QStringLiteral("Conexão com o servidor %1 sem verificar o certificado do servidor (sslmode=%2 no alias)")
+        tls.notice = (tls.sslmode == QLatin1String("verify-ca")
+                          ? QStringLiteral("Conexão com o servidor %1 sem verificar o nome no certificado do servidor (sslmode=%2 no alias)")
+                          : QStringLiteral("Conexão com o servidor %1 sem verificar o certificado do servidor (sslmode=%2 no alias)"))
                          .arg(host.isEmpty() ? service : host, tls.sslmode);
     tls.channelBinding = tls.sslmode == QLatin1String("require") || verifies(tls.sslmode);
     if (verifies(tls.sslmode)) {

@@ -201,6 +201,7 @@ private slots:
     void objectsOfAnotherRoleRefused_data();
     void objectsOfAnotherRoleRefused();
     void functionPlantedOutsideTheShopsSchemaUnused();
+    void testServerOnItsSocketOnly();
 };
 
 namespace {
@@ -369,6 +370,19 @@ void TstServerGuard::weakerModeShownAtTheDesk()
     QCOMPARE(fmPrincipal->lbConexao->text(),
              QString::fromUtf8("Conexão com o servidor %1 sem verificar o certificado do servidor (sslmode=disable no alias)")
                  .arg(program.alias.host));
+}
+
+// Another user of the machine cannot reach the tests' server: it takes no TCP connection, and
+// its socket lies in a folder only the server's owner may enter.
+void TstServerGuard::testServerOnItsSocketOnly()
+{
+    const QByteArray info = "host=127.0.0.1 port=" + vqtest::serverPort().toLatin1() + " dbname=postgres user=postgres connect_timeout=5";
+    PGconn* tcp = PQconnectdb(info.constData());
+    QCOMPARE(PQstatus(tcp), CONNECTION_BAD);
+    PQfinish(tcp);
+    const QFileInfo folder(vqtest::serverHost());
+    QVERIFY(folder.isDir());
+    QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
 }
 
 VQ_UI_TEST_MAIN(TstServerGuard)
