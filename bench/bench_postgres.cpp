@@ -3,7 +3,8 @@
 // "--copy", the list's first screen, a 5-line order, the telephone search, and four desks
 // taking orders at once against one desk alone.
 // usage: vq_bench_postgres <database of 1,000,000 orders> <database of 1,000 orders> <shop database>
-//        (the test server's folder in VQ_PG_CLUSTER, its port in that folder's file "port")
+//        (the test server's folder in VQ_PG_CLUSTER, its socket's folder and port in that folder's
+//        files "host" and "port")
 //    or: vq_bench_postgres --desk <port> <database> <orders>   (one desk of the desks figure)
 #include "bench/Args.h"
 #include "bench/Measure.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-QString port;
+QString host, port;
 
 // Raw libpq as a program of its own would use it: one connection, prepared statements, text
 // results read by their type.
@@ -37,7 +38,7 @@ struct Raw {
     int names = 0;
     explicit Raw(const QString& database)
     {
-        const QByteArray info = "host=127.0.0.1 user=postgres port=" + port.toLatin1() + " dbname=" + database.toLatin1();
+        const QByteArray info = "host=" + host.toUtf8() + " user=postgres port=" + port.toLatin1() + " dbname=" + database.toLatin1();
         c = PQconnectdb(info.constData());
         if (PQstatus(c) != CONNECTION_OK) {
             std::fprintf(stderr, "raw: %s", PQerrorMessage(c));
@@ -99,8 +100,8 @@ void useServerDatabase(const QTemporaryDir& dir, const QString& alias, const QSt
 {
     QFile f(dir.filePath("aliases.ini"));
     f.open(QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate));
-    f.write(QString("[%1]\ndriver=postgres\nhost=127.0.0.1\nport=%2\ndatabase=%3\nuser=postgres\nbusy_timeout_ms=10000\n")
-                .arg(alias, port, database)
+    f.write(QString("[%1]\ndriver=postgres\nhost=%2\nport=%3\ndatabase=%4\nuser=postgres\nbusy_timeout_ms=10000\n")
+                .arg(alias, host, port, database)
                 .toUtf8());
     f.close();
     qputenv("VORQUELL_ALIASES", QFile::encodeName(dir.filePath("aliases.ini")));
@@ -401,11 +402,11 @@ int desk(const QString& database, int orders)
     return 0;
 }
 
-QString serverPort()
+QString serverFile(const char* name)
 {
-    QFile f(qEnvironmentVariable("VQ_PG_CLUSTER") + "/port");
+    QFile f(qEnvironmentVariable("VQ_PG_CLUSTER") + "/" + name);
     if (!f.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "no PostgreSQL server for the benchmark: VQ_PG_CLUSTER/port is missing\n");
+        std::fprintf(stderr, "no PostgreSQL server for the benchmark: VQ_PG_CLUSTER/%s is missing\n", name);
         std::exit(2);
     }
     return QString::fromLatin1(f.readAll()).trimmed();
@@ -416,12 +417,13 @@ QString serverPort()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    host = serverFile("host");
     if (argc == 5 && QByteArray(argv[1]) == "--desk") {
         port = QString::fromLatin1(argv[2]);
         return desk(QString::fromLatin1(argv[3]), atoi(argv[4]));
     }
     const bench::Databases databases(argc, argv);
-    port = serverPort();
+    port = serverFile("port");
     try {
         copyIn(databases);
         benchList();

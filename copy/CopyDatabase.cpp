@@ -5,8 +5,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/Driver.h"
 #include "platform/db/Errors.h"
+#include "platform/db/SqlNames.h"
 
 #include <QFileInfo>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -104,21 +106,45 @@ std::unique_ptr<db::Statement> insertOf(db::Connection& target, const QString& t
     return target.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, names.join(", "), values.join(", ")));
 }
 
-void copyTable(db::Connection& source, db::Connection& target, const QString& table, qint64& done, qint64 total,
-               const Progress& progress)
+// The source is outside input: its columns are compared with the program's by name, and only
+// the program's own names ever reach a statement.
+QStringList columnsToCopy(db::Connection& source, const QString& table)
+{
+    QStringList ours;
+    for (const QString& column : db::columnsOf(TDados::schema(), table))
+        if (column.compare(QLatin1String("rid"), Qt::CaseInsensitive) != 0)
+            ours << column;
+    auto read = source.prepareReader(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
+    read->step();
+    QStringList theirs;
+    for (int i = 0; i < read->columnCount(); ++i)
+        if (read->columnName(i).compare(QLatin1String("rid"), Qt::CaseInsensitive) != 0)
+            theirs << read->columnName(i);
+    read->reset();
+    QStringList extra, missing;
+    for (const QString& column : theirs)
+        if (!ours.contains(column, Qt::CaseInsensitive))
+            extra << column;
+    for (const QString& column : ours)
+        if (!theirs.contains(column, Qt::CaseInsensitive))
+            missing << column;
+    if (!extra.isEmpty())
+        throw db::EDatabaseError(QStringLiteral("A cópia foi recusada: a tabela %1 da origem tem colunas que este programa não conhece (%2)")
+                                     .arg(table, extra.join(QLatin1String(", "))));
+    if (!missing.isEmpty())
+        throw db::EDatabaseError(QStringLiteral("A cópia foi recusada: faltam na tabela %1 da origem as colunas deste programa %2")
+                                     .arg(table, missing.join(QLatin1String(", "))));
+    return ours;
+}
+
+void copyTable(db::Connection& source, db::Connection& target, const QString& table, const QStringList& names, qint64& done,
+               qint64 total, const Progress& progress)
 {
     // Rows go in their stored order, so the target's row identities keep it. They are read as
     // they come, never all at once.
-    auto read = source.prepareReader(QStringLiteral("SELECT * FROM %1 ORDER BY rid").arg(table));
-    std::vector<int> columns;
+    auto read = source.prepareReader(QStringLiteral("SELECT %1 FROM %2 ORDER BY rid").arg(names.join(QLatin1String(", ")), table));
     std::vector<db::ColumnType> types;
-    QStringList names;
-    for (int i = 0; i < read->columnCount(); ++i) {
-        if (read->columnName(i).compare(QLatin1String("rid"), Qt::CaseInsensitive) == 0)
-            continue;
-        columns.push_back(i);
-        names << read->columnName(i);
-    }
+    const size_t width = size_t(names.size());
     std::unique_ptr<db::Statement> batch;
     std::vector<QVariant> pending;
     const auto store = [&](db::Statement& insert) {
@@ -130,11 +156,11 @@ void copyTable(db::Connection& source, db::Connection& target, const QString& ta
     };
     while (read->step()) {
         if (types.empty())
-            for (int column : columns)
-                types.push_back(read->declaredType(column, nullptr));
-        for (size_t i = 0; i < columns.size(); ++i)
-            pending.push_back(read->value(columns[i], types[i]));
-        if (pending.size() == columns.size() * batchRows) {
+            for (size_t i = 0; i < width; ++i)
+                types.push_back(read->declaredType(int(i), nullptr));
+        for (size_t i = 0; i < width; ++i)
+            pending.push_back(read->value(int(i), types[i]));
+        if (pending.size() == width * batchRows) {
             if (!batch)
                 batch = insertOf(target, table, names, batchRows);
             store(*batch);
@@ -144,7 +170,7 @@ void copyTable(db::Connection& source, db::Connection& target, const QString& ta
     }
     read->reset();
     if (!pending.empty())
-        store(*insertOf(target, table, names, int(pending.size() / columns.size())));
+        store(*insertOf(target, table, names, int(pending.size() / width)));
 }
 
 QString difference(const Figures& source, const Figures& target)
@@ -173,8 +199,11 @@ Figures copy(const QString& from, const QString& to, const std::optional<db::Ali
     if (origin.driver == QLatin1String("sqlite") && !QFileInfo::exists(origin.path))
         throw db::EDatabaseError(QStringLiteral("O banco de dados de origem %1 não existe").arg(origin.path));
     auto sourceDb = open(from);
-    auto targetDb = open(to, toSettings);
     db::Connection& source = sourceDb->connection();
+    std::map<QString, QStringList> columns;
+    for (const QString& table : tables)
+        columns[table] = columnsToCopy(source, table);
+    auto targetDb = open(to, toSettings);
     db::Connection& target = targetDb->connection();
 
     // Held open to the end, so that what is counted and copied is one moment of the source.
@@ -191,7 +220,7 @@ Figures copy(const QString& from, const QString& to, const std::optional<db::Ali
                 QStringLiteral("O banco de dados de destino (%1) já tem dados: a cópia só é feita para um banco de dados vazio").arg(to));
         target.exec(QStringLiteral("DELETE FROM informativo"));
         for (const QString& table : tables)
-            copyTable(source, target, table, done, total, progress);
+            copyTable(source, target, table, columns.at(table), done, total, progress);
         const Figures after = figuresOf(target, Side::target);
         if (const QString wrong = difference(before, after); !wrong.isEmpty())
             throw db::EDatabaseError(QStringLiteral("A cópia não confere (%1); nada foi gravado no destino").arg(wrong));

@@ -76,6 +76,17 @@ void TfmPrincipal::buildPanels()
     Label1->setFont(ui::designFont(QStringLiteral("Arial"), 29, true));
     Label1->move(16, 16);
     Label1->adjustSize();
+    lbConexao = new QLabel(Panel1);
+    lbConexao->setObjectName(QStringLiteral("lbConexao"));
+    lbConexao->setWordWrap(true);
+    lbConexao->setAutoFillBackground(true);
+    QPalette notice = lbConexao->palette();
+    notice.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1));
+    notice.setColor(QPalette::WindowText, Qt::black);
+    lbConexao->setPalette(notice);
+    lbConexao->setMargin(2);
+    lbConexao->setGeometry(336, 6, 270, 53);
+    lbConexao->hide();
 
     Panel2 = new ui::TPanel(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -157,6 +168,14 @@ void TfmPrincipal::FormActivate()
     if (!Dados->BancodeDados->Refused())
         refreshList();
     DateTimePicker1->setDate(QDate::currentDate());
+    showConnectionNotice();
+}
+
+void TfmPrincipal::showConnectionNotice()
+{
+    const QString notice = Dados->BancodeDados->Connected() ? Dados->BancodeDados->connection().notice() : QString();
+    lbConexao->setText(notice);
+    lbConexao->setVisible(!notice.isEmpty());
 }
 
 void TfmPrincipal::btTodosClick()

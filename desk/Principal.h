@@ -18,6 +18,7 @@ public:
 
     ui::TPanel* Panel1;
     QLabel* Label1;
+    QLabel* lbConexao; // how the desk reaches its server, where the alias chose a weaker mode
     ui::TPanel* Panel2;
     ui::TSpeedButton* btNovo;
     ui::TSpeedButton* btAltera;
@@ -71,6 +72,7 @@ protected:
 private:
     void buildList();
     void buildPanels();
+    void showConnectionNotice();
     void connectCommands();
     bool findListOrder(); // tbPedidos on the list's order; false when no order bears its number
 };

@@ -25,6 +25,7 @@ void readServer(QSettings& ini, const QString& alias, AliasSettings& s)
     s.user = ini.value("user").toString();
     s.service = ini.value("service").toString();
     s.sslmode = ini.value("sslmode").toString();
+    s.sslrootcert = ini.value("sslrootcert").toString();
     if (s.service.isEmpty() && s.database.isEmpty())
         throw EAliasError(QStringLiteral("Alias %1: driver=postgres pede database= ou service=").arg(alias));
 }
@@ -81,6 +82,8 @@ AliasSettings resolveAlias(const QString& alias)
     s.driver = ini.value("driver", "sqlite").toString().toLower();
     if (s.driver == QLatin1String("postgres")) {
         readServer(ini, alias, s);
+        if (!s.sslrootcert.isEmpty() && QFileInfo(s.sslrootcert).isRelative())
+            s.sslrootcert = info.absoluteDir().filePath(s.sslrootcert);
     } else if (s.driver == QLatin1String("sqlite")) {
         s.path = ini.value("path").toString();
         if (s.path.isEmpty())

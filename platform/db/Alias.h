@@ -14,7 +14,7 @@ struct AliasSettings {
     bool askBeforeCreating = false;
     QString backupDir{}; // where the dated backups go; empty: a folder of the program's own
     // driver=postgres: where the server is and who connects; the password is never here.
-    QString host, port, database, user, service, sslmode;
+    QString host, port, database, user, service, sslmode, sslrootcert;
 };
 
 QString aliasFilePath();       // $VORQUELL_ALIASES, else $XDG_CONFIG_HOME/vorquell/aliases.ini

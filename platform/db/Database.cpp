@@ -58,7 +58,7 @@ void TDatabase::setConnected(bool connected)
             throw EAliasError(QStringLiteral("O banco de dados %1 não existe e não foi criado").arg(alias.path));
         if (alias.driver == QLatin1String("postgres"))
             m_conn = openPostgres({alias.host, alias.port, alias.database, alias.user, alias.service, alias.sslmode,
-                                   alias.busyTimeoutMs, NewDatabaseSchema, SchemaVersion, SchemaUpgrades});
+                                   alias.busyTimeoutMs, NewDatabaseSchema, SchemaVersion, SchemaUpgrades, alias.sslrootcert});
         else
             m_conn = openSqlite({alias.path, alias.busyTimeoutMs, NewDatabaseSchema, SchemaVersion, SchemaUpgrades});
         m_path = alias.path;

@@ -80,6 +80,9 @@ public:
     // this connection's transaction is open: the rows it touches are then not held for as long
     // as that transaction lasts. Null where one lock covers every write anyway.
     virtual Connection* separateWriter() { return nullptr; }
+    // What the operator should know of how the connection is made (a weaker mode the alias
+    // chose); empty when there is nothing to tell.
+    virtual QString notice() const { return {}; }
 
 protected:
     // The first column of every row of a catalogue query with one text parameter.

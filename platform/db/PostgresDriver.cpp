@@ -1,9 +1,12 @@
 #include "platform/db/PostgresDriver.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/PostgresGuard.h"
 #include "platform/db/PostgresStatement.h"
+#include "platform/db/ServerSecurity.h"
 #include "platform/db/SqlNames.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace db {
@@ -15,26 +18,16 @@ struct Settings {
     std::vector<QByteArray> keys, values;
     int busyTimeoutMs;
     QString where;
+    ServerTls tls;
 };
 
 Settings settingsOf(const PostgresOptions& o)
 {
-    Settings s{{}, {}, o.busyTimeoutMs, {}};
-    auto add = [&](const char* key, const QString& value) {
-        if (!value.isEmpty()) {
-            s.keys.emplace_back(key);
-            s.values.push_back(value.toUtf8());
-        }
-    };
-    add("service", o.service);
-    add("host", o.host);
-    add("port", o.port);
-    add("dbname", o.database);
-    add("user", o.user);
-    add("sslmode", o.sslmode);
-    add("client_encoding", QStringLiteral("UTF8"));
-    add("application_name", QStringLiteral("vorquell"));
-    add("connect_timeout", QStringLiteral("10"));
+    Settings s{{}, {}, o.busyTimeoutMs, {}, serverTls(o.host, o.service, o.sslmode, o.sslrootcert)};
+    for (auto& [key, value] : postgresParameters(o)) {
+        s.keys.push_back(key);
+        s.values.push_back(value);
+    }
     s.where = o.service.isEmpty() ? QStringLiteral("%1:%2/%3").arg(o.host, o.port, o.database)
                                   : QStringLiteral("service %1").arg(o.service);
     return s;
@@ -44,7 +37,8 @@ class PostgresConnection final : public Connection {
 public:
     explicit PostgresConnection(Settings s) : m_settings(std::move(s))
     {
-        m_main = std::make_shared<PostgresLink>(m_settings.keys, m_settings.values, m_settings.busyTimeoutMs, m_settings.where);
+        m_main = std::make_shared<PostgresLink>(m_settings.keys, m_settings.values, m_settings.busyTimeoutMs, m_settings.where,
+                                                  m_settings.tls.rootCert);
     }
 
     std::unique_ptr<Statement> prepare(const QString& sql) override
@@ -86,8 +80,8 @@ public:
 
     bool tableExists(const QString& table) override
     {
-        const QStringList found = catalogueTexts("SELECT 1 FROM pg_class c WHERE c.relkind IN ('r', 'p', 'v') "
-                                                 "AND c.relname = lower(?) AND pg_table_is_visible(c.oid)",
+        const QStringList found = catalogueTexts("SELECT 1 FROM pg_class c WHERE c.relkind IN ('r'::\"char\", 'p', 'v') "
+                                                 "AND c.relname = lower(?::text)::name AND pg_table_is_visible(c.oid)",
                                                  table);
         return !found.isEmpty();
     }
@@ -97,7 +91,7 @@ public:
         return catalogueTexts("SELECT a.attname FROM pg_class ic JOIN pg_index i ON i.indexrelid = ic.oid "
                               "CROSS JOIN LATERAL unnest(i.indkey) WITH ORDINALITY AS k(attnum, n) "
                               "JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = k.attnum "
-                              "WHERE ic.relname = lower(?) AND pg_table_is_visible(ic.oid) ORDER BY k.n",
+                              "WHERE ic.relname = lower(?::text)::name AND pg_table_is_visible(ic.oid) ORDER BY k.n",
                               index);
     }
 
@@ -110,11 +104,12 @@ public:
     // lower() folds accented letters as the database's character type says: a UTF-8 one.
     QString startsWithIgnoringCase(const QString& column) const override
     {
-        return QStringLiteral("starts_with(lower(%1), lower(?))").arg(column);
+        return QStringLiteral("starts_with(lower(%1::text), lower(?::text))").arg(column);
     }
     QString foldedPrefixRange(const QString& column) const override
     {
-        return QStringLiteral("lower(%1) COLLATE \"C\" >= lower(?) AND lower(%1) COLLATE \"C\" < lower(?) || U&'\\+10FFFF'")
+        return QStringLiteral("lower(%1::text) COLLATE \"C\" >= lower(?::text) AND lower(%1::text) COLLATE \"C\" < "
+                              "lower(?::text) || U&'\\+10FFFF'::text")
             .arg(column);
     }
 
@@ -149,12 +144,14 @@ public:
         return m_writer.get();
     }
     const QString& where() const { return m_settings.where; }
+    QString notice() const override { return m_settings.tls.notice; }
 
 private:
     std::shared_ptr<PostgresLink> reader()
     {
         if (!m_reader)
-            m_reader = std::make_shared<PostgresLink>(m_settings.keys, m_settings.values, m_settings.busyTimeoutMs, m_settings.where);
+            m_reader = std::make_shared<PostgresLink>(m_settings.keys, m_settings.values, m_settings.busyTimeoutMs, m_settings.where,
+                                                  m_settings.tls.rootCert);
         return m_reader;
     }
 
@@ -186,7 +183,7 @@ QString forPostgres(QString statement)
 int tablesIn(Connection& c)
 {
     auto s = c.prepare("SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                       "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f')");
+                       "WHERE n.nspname = 'public'::name AND c.relkind IN ('r'::\"char\", 'p', 'v', 'm', 'f')");
     s->step();
     const int n = s->value(0, ColumnType::Integer).toInt();
     s->reset();
@@ -201,8 +198,10 @@ void createIfEmpty(Connection& c, const PostgresOptions& o)
         return;
     c.begin();
     try {
-        c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('%1'))").arg(versionTable));
+        c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('%1'::text))").arg(versionTable));
         if (tablesIn(c) == 0) {
+            // New tables go to the shop's schema, the first one named where they are made.
+            c.exec(QStringLiteral("SET LOCAL search_path = public, pg_catalog"));
             for (const QString& statement : o.schema)
                 c.exec(forPostgres(statement));
             for (const SchemaStep& step : o.upgrades)
@@ -231,9 +230,38 @@ QStringList missingTables(Connection& c, const QStringList& schema)
 
 } // namespace
 
+std::vector<std::pair<QByteArray, QByteArray>> postgresParameters(const PostgresOptions& o)
+{
+    const ServerTls tls = serverTls(o.host, o.service, o.sslmode, o.sslrootcert);
+    std::vector<std::pair<QByteArray, QByteArray>> p;
+    auto add = [&](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            p.emplace_back(key, value.toUtf8());
+    };
+    add("service", o.service);
+    add("host", o.host);
+    add("port", o.port);
+    add("dbname", o.database);
+    add("user", o.user);
+    add("sslmode", tls.sslmode);
+    add("sslrootcert", tls.rootCert);
+    if (tls.channelBinding)
+        add("channel_binding", QStringLiteral("require"));
+    add("client_encoding", QStringLiteral("UTF8"));
+    add("application_name", QStringLiteral("vorquell"));
+    add("connect_timeout", QStringLiteral("10"));
+    return p;
+}
+
 std::unique_ptr<Connection> openPostgres(const PostgresOptions& o)
 {
-    auto conn = std::make_unique<PostgresConnection>(settingsOf(o));
+    Settings settings = settingsOf(o);
+    // Said before any connection is tried, so that no password is offered to a server the desk
+    // cannot check.
+    if (!settings.tls.rootCert.isEmpty() && !QFileInfo(settings.tls.rootCert).isFile())
+        throw EAliasError(unverifiedServerText(settings.where, settings.tls.rootCert, {}));
+    auto conn = std::make_unique<PostgresConnection>(std::move(settings));
+    refuseForeignObjects(*conn, conn->where());
     createIfEmpty(*conn, o);
     const QString notOurs = QStringLiteral("O banco de dados %1 não é um banco de dados deste programa: %2");
     const int version = conn->storedSchemaVersion();
@@ -252,6 +280,8 @@ std::unique_ptr<Connection> openPostgres(const PostgresOptions& o)
     for (SchemaStep step : o.upgrades) {
         for (QString& statement : step.statements)
             statement = forPostgres(statement);
+        // A table a step makes goes to the shop's schema, as a new database's do.
+        step.statements.prepend(QStringLiteral("SET LOCAL search_path = public, pg_catalog"));
         steps.push_back(std::move(step));
     }
     upgradeSchema(*conn, version, o.schemaVersion, steps);

@@ -18,7 +18,11 @@ struct PostgresOptions {
     QStringList schema;       // statements that build a new database of the first version
     int schemaVersion = 1;    // kept in the database; a newer one is refused
     std::vector<SchemaStep> upgrades;
+    QString sslrootcert{}; // the certificate a server on another machine is checked against
 };
+
+// The keywords and values given to the client library (the password is never among them).
+std::vector<std::pair<QByteArray, QByteArray>> postgresParameters(const PostgresOptions& options);
 
 // Connects, building the schema in an empty database, upgrading an older one of ours, and
 // refusing a newer one or one that is not ours, untouched.

@@ -1,6 +1,7 @@
 #include "platform/db/PostgresLink.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/ServerSecurity.h"
 #include "platform/db/Wait.h"
 
 #include <QElapsedTimer>
@@ -24,8 +25,10 @@ QString primaryText(PGresult* r, PGconn* c)
 
 }
 
-PostgresLink::PostgresLink(std::vector<QByteArray> keys, std::vector<QByteArray> values, int busyTimeoutMs, QString where)
-    : m_keys(std::move(keys)), m_values(std::move(values)), m_busyTimeoutMs(busyTimeoutMs), m_where(std::move(where))
+PostgresLink::PostgresLink(std::vector<QByteArray> keys, std::vector<QByteArray> values, int busyTimeoutMs, QString where,
+                           QString rootCert)
+    : m_keys(std::move(keys)), m_values(std::move(values)), m_busyTimeoutMs(busyTimeoutMs), m_where(std::move(where)),
+      m_rootCert(std::move(rootCert))
 {
     connect();
 }
@@ -47,6 +50,9 @@ void PostgresLink::connect()
         const QString text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
         PQfinish(m_conn);
         m_conn = nullptr;
+        // The client library's text names TLS in every language it speaks.
+        if (!m_rootCert.isEmpty() && (text.contains(QLatin1String("SSL")) || text.contains(QLatin1String("certific"))))
+            throw EConnectionLost(unverifiedServerText(m_where, m_rootCert, text));
         throw EConnectionLost(QStringLiteral("Não foi possível conectar ao servidor do banco de dados (%1): %2").arg(m_where, text));
     }
     // The server's notices (an index already there, a transaction already ended) are for no one.
@@ -54,9 +60,13 @@ void PostgresLink::connect()
     ++m_session;
     m_forgotten.clear();
     readers = 0;
-    // Dates and times are read in ISO form; a scan of a table read again after an offset
-    // starts where the first one did; a row lock is waited for as long as the alias allows.
-    exec(QStringLiteral("SET DateStyle = ISO, YMD; SET synchronize_seqscans = off; SET lock_timeout = %1")
+    // Names resolve to the built-in catalogue first and then to the shop's own schema only (its
+    // owner and contents are checked at the first connection), never to a schema named after
+    // the user that another role may have made. Dates and times are read in ISO form; a scan
+    // of a table read again after an offset starts where the first one did; a row lock is
+    // waited for as long as the alias allows.
+    exec(QStringLiteral("SET search_path = pg_catalog, public, pg_temp; SET DateStyle = ISO, YMD; "
+                        "SET synchronize_seqscans = off; SET lock_timeout = %1")
              .arg(m_busyTimeoutMs)
              .toUtf8());
 }

@@ -12,7 +12,9 @@ namespace db {
 // finds it gone.
 class PostgresLink {
 public:
-    PostgresLink(std::vector<QByteArray> keys, std::vector<QByteArray> values, int busyTimeoutMs, QString where);
+    // `rootCert`: the certificate the server's is checked against; empty when it is not checked.
+    PostgresLink(std::vector<QByteArray> keys, std::vector<QByteArray> values, int busyTimeoutMs, QString where,
+                 QString rootCert);
     ~PostgresLink();
     PostgresLink(const PostgresLink&) = delete;
     PostgresLink& operator=(const PostgresLink&) = delete;
@@ -44,6 +46,7 @@ private:
     std::vector<QByteArray> m_keys, m_values;
     int m_busyTimeoutMs;
     QString m_where;
+    QString m_rootCert;
     PGconn* m_conn = nullptr;
     int m_session = 0;
     int m_names = 0;

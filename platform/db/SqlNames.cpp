@@ -67,4 +67,32 @@ QStringList foldedIndexesOf(const QStringList& schema)
     return pairs;
 }
 
+QStringList columnsOf(const QStringList& schema, const QString& table)
+{
+    static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)\\s*\\((.*)\\)\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression column(QStringLiteral("^\\s*(\\w+)"));
+    QStringList columns;
+    for (const QString& statement : schema) {
+        const QRegularExpressionMatch m = create.match(statement);
+        if (!m.hasMatch() || m.captured(1).compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        // A column's type holds no comma at the top level: VARCHAR(50), DOUBLE PRECISION.
+        int depth = 0, start = 0;
+        const QString body = m.captured(2) + QLatin1Char(',');
+        for (int i = 0; i < body.size(); ++i) {
+            if (body[i] == QLatin1Char('('))
+                ++depth;
+            else if (body[i] == QLatin1Char(')'))
+                --depth;
+            else if (body[i] == QLatin1Char(',') && depth == 0) {
+                if (const QRegularExpressionMatch c = column.match(body.mid(start, i - start)); c.hasMatch())
+                    columns << c.captured(1);
+                start = i + 1;
+            }
+        }
+    }
+    return columns;
+}
+
 }

@@ -15,6 +15,8 @@ QStringList splitFieldNames(const QString& names); // "A;B" -> {"A", "B"}
 
 // The tables a schema's statements make, in their order, in lower case.
 QStringList tablesOf(const QStringList& schema);
+// The columns a schema's statements give `table`, in their order, as the schema spells them.
+QStringList columnsOf(const QStringList& schema, const QString& table);
 
 // "{folded:Column}" in a schema's index marks the column as the typed searches compare it;
 // each engine writes it in its own form, `form` with "%1" for the column.

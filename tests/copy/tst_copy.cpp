@@ -93,6 +93,8 @@ private slots:
     void refusals();
     void largeSumsKeepEveryCent_data();
     void largeSumsKeepEveryCent();
+    void sourceColumnsOtherThanTheProgramsRefused_data();
+    void sourceColumnsOtherThanTheProgramsRefused();
 };
 
 void TstCopy::everyRowThereAndBack()
@@ -235,6 +237,42 @@ void TstCopy::largeSumsKeepEveryCent()
     const dbcopy::Figures back = dbcopy::copyDatabase("Destino", "Volta");
     QCOMPARE(back, there);
     QCOMPARE(rows("Volta", "pedidos"), rows("Origem", "pedidos"));
+}
+
+// The source file is outside input: a column the program does not know, or one it lacks, refuses
+// the copy before anything is written, whatever the column's name would do in a statement.
+void TstCopy::sourceColumnsOtherThanTheProgramsRefused_data()
+{
+    QTest::addColumn<QString>("craft");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("extra column") << "ALTER TABLE clientes ADD COLUMN Apelido VARCHAR(20)"
+                                  << QString::fromUtf8("A cópia foi recusada: a tabela clientes da origem tem colunas que este "
+                                                       "programa não conhece (Apelido)");
+    QTest::newRow("statement in a column's name")
+        << "ALTER TABLE produtos ADD COLUMN \"rid) SELECT 9, 'plantado', 1, 5 --\" INTEGER"
+        << QString::fromUtf8("A cópia foi recusada: a tabela produtos da origem tem colunas que este programa não conhece "
+                             "(rid) SELECT 9, 'plantado', 1, 5 --)");
+    QTest::newRow("missing column") << "DROP INDEX idxTelefone; ALTER TABLE clientes DROP COLUMN Telefone"
+                                    << QString::fromUtf8("A cópia foi recusada: faltam na tabela clientes da origem as colunas "
+                                                         "deste programa Telefone");
+}
+
+void TstCopy::sourceColumnsOtherThanTheProgramsRefused()
+{
+    QFETCH(QString, craft);
+    QFETCH(QString, message);
+    Aliases aliases;
+    fillShop();
+    open("Origem")->connection().exec(craft);
+    try {
+        dbcopy::copyDatabase("Origem", "Destino");
+        QFAIL("no error");
+    } catch (const db::EDatabaseError& e) {
+        QCOMPARE(e.message(), message);
+    }
+    for (const QString& table : tables)
+        if (table != "informativo")
+            QVERIFY2(rows("Destino", table).isEmpty(), qPrintable(table));
 }
 
 QTEST_GUILESS_MAIN(TstCopy)

@@ -217,7 +217,7 @@ void TstDados::fileWithoutATableIsRefused()
     QStringList errors;
     TDados d(nullptr, [&](const std::exception& e) { errors << e.what(); });
     // One error for the whole database, naming it; no table is opened on one that is not ours.
-    const QString where = vqtest::onPostgres() ? QString("O banco de dados 127.0.0.1:%1/%2").arg(alias.port, alias.database)
+    const QString where = vqtest::onPostgres() ? QString("O banco de dados %1:%2/%3").arg(alias.host, alias.port, alias.database)
                                                : QString("O arquivo %1").arg(alias.databasePath);
     QCOMPARE(errors, QStringList({where + QString::fromUtf8(" não é um banco de dados deste programa: faltam as tabelas pedidos")}));
     for (TTable* t : {d.tbClientes, d.tbPedidos, d.tbItens, d.tbProdutos, d.tbInformativo})

@@ -47,7 +47,7 @@ struct Shop {
     }
     PostgresOptions server(int version, std::vector<SchemaStep> upgrades) const
     {
-        return {"127.0.0.1", alias.port, alias.database, "postgres", {}, {}, 300, TDados::schema(), version, std::move(upgrades)};
+        return {alias.host, alias.port, alias.database, "postgres", {}, {}, 300, TDados::schema(), version, std::move(upgrades)};
     }
     void order(int numero)
     {
@@ -77,7 +77,7 @@ QString script() { return QStringLiteral(VQ_SOURCE_DIR "/scripts/test-postgres")
 // A server of the test's own, so that restarting it disturbs no other test of the run.
 struct OwnServer {
     QString dir = qEnvironmentVariable("VQ_PG_CLUSTER") + QStringLiteral("-restart");
-    QString port;
+    QString host, port;
     bool started = false;
     OwnServer()
     {
@@ -85,9 +85,11 @@ struct OwnServer {
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(script(), {"start", dir});
         started = p.waitForFinished(120000) && p.exitCode() == 0;
-        QFile f(dir + "/port");
-        if (started && f.open(QIODevice::ReadOnly))
+        QFile h(dir + "/host"), f(dir + "/port");
+        if (started && h.open(QIODevice::ReadOnly) && f.open(QIODevice::ReadOnly)) {
+            host = QString::fromUtf8(h.readAll()).trimmed();
             port = QString::fromLatin1(f.readAll()).trimmed();
+        }
     }
     ~OwnServer() { QProcess::execute(script(), {"stop", dir}); }
     bool restart() { return QProcess::execute(script(), {"restart", dir}) == 0; }
@@ -154,7 +156,7 @@ void TstPostgres::newDatabaseBuiltWhole()
     Shop shop;
     QVERIFY2(shop.errors.isEmpty(), qPrintable(shop.errors.join('\n')));
     QCOMPARE(shop.one("SELECT version FROM vorquell_schema"), QString::number(TDados::schemaVersion()));
-    QCOMPARE(shop.one("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables WHERE schemaname = current_schema()"),
+    QCOMPARE(shop.one("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables WHERE schemaname = 'public'"),
              QString("clientes,informativo,itens,pedidos,produtos,vorquell_schema"));
     QCOMPARE(shop.dados->BancodeDados->connection().indexColumns("idxTelefone"), QStringList({"telefone"}));
     QCOMPARE(shop.one("SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'idxabertos'"), QString("1"));
@@ -204,7 +206,7 @@ void TstPostgres::foreignDatabaseRefusedUntouched()
     vqtest::TempAlias alias;
     vqtest::serverExec(QStringLiteral("SELECT 1")); // the server is there
     {
-        PostgresOptions o{"127.0.0.1", alias.port, alias.database, "postgres", {}, {}, 300, {"CREATE TABLE outra (x INTEGER)"}, 1, {}};
+        PostgresOptions o{alias.host, alias.port, alias.database, "postgres", {}, {}, 300, {"CREATE TABLE outra (x INTEGER)"}, 1, {}};
         auto c = openPostgres(o); // another program's database of its own
         c->exec("DROP TABLE vorquell_schema");
     }
@@ -214,7 +216,7 @@ void TstPostgres::foreignDatabaseRefusedUntouched()
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].endsWith("não é um banco de dados deste programa: tem tabelas de outro programa"), qPrintable(errors[0]));
     dados.reset();
-    PostgresOptions o{"127.0.0.1", alias.port, alias.database, "postgres", {}, {}, 300, {}, 1, {}};
+    PostgresOptions o{alias.host, alias.port, alias.database, "postgres", {}, {}, 300, {}, 1, {}};
     QVERIFY(!failure([&] { openPostgres(o); }).isEmpty());
 }
 
@@ -353,8 +355,8 @@ void TstPostgres::serverRestartUnderFourDesks()
     const QString aliasFile = dir.filePath("aliases.ini");
     QFile f(aliasFile);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QString("[Vorquell]\ndriver=postgres\nhost=127.0.0.1\nport=%1\ndatabase=postgres\nuser=postgres\nbusy_timeout_ms=10000\n")
-                .arg(server.port)
+    f.write(QString("[Vorquell]\ndriver=postgres\nhost=%1\nport=%2\ndatabase=postgres\nuser=postgres\nbusy_timeout_ms=10000\n")
+                .arg(server.host, server.port)
                 .toUtf8());
     f.close();
     qputenv("VORQUELL_ALIASES", QFile::encodeName(aliasFile));

@@ -25,7 +25,7 @@ namespace {
 // A table whose numbers may be wider than the 32 bits of an integer field.
 void makeWideTable(LayerFixture& f, qint64 value)
 {
-    f.exec(vqtest::onPostgres() ? "CREATE TABLE largos (rid BIGSERIAL PRIMARY KEY, Numero BIGINT)"
+    f.exec(vqtest::onPostgres() ? "CREATE TABLE public.largos (rid BIGSERIAL PRIMARY KEY, Numero BIGINT)"
                                 : "CREATE TABLE largos (rid INTEGER PRIMARY KEY, Numero BIGINT)");
     auto insert = f.database->connection().prepare("INSERT INTO largos (Numero) VALUES (?)");
     insert->bind(0, QVariant(value));

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QTemporaryDir>
+#include <libpq-fe.h>
 #include <memory>
 
 namespace vqtest {
@@ -22,6 +23,7 @@ struct TempAlias {
     QString databasePath; // SQLite only
     QString aliasFile;
     QString database; // PostgreSQL only: the database's name
+    QString host;     // PostgreSQL only: the folder of the server's socket
     QString port;     // PostgreSQL only
     std::unique_ptr<ServerDatabase> server;
 };
@@ -33,12 +35,19 @@ struct ServerDatabase {
     ServerDatabase(const ServerDatabase&) = delete;
     ServerDatabase& operator=(const ServerDatabase&) = delete;
     QString name;
+    QString host;
     QString port;
     QString aliasSection(const QString& alias) const; // "[alias]\ndriver=postgres\n..."
 };
 
-// Runs SQL on the test server's maintenance database (creating and dropping databases).
-void serverExec(const QString& sql);
-QString serverPort(); // the test run's server; aborts the test with the reason when there is none
+// Runs SQL on the test server, by default on its maintenance database (creating and dropping
+// databases) as its superuser.
+void serverExec(const QString& sql, const QString& database = QStringLiteral("postgres"),
+                const QString& user = QStringLiteral("postgres"));
+PGconn* serverConnect(const QString& database, const QString& user); // connected, or aborts the test
+// The test run's server, reached through its socket only; aborts the test with the reason when
+// there is none.
+QString serverHost();
+QString serverPort();
 
 }

@@ -1,0 +1,62 @@
+#include "platform/db/PostgresGuard.h"
+
+#include "platform/db/Driver.h"
+#include "platform/db/Errors.h"
+
+namespace db {
+namespace {
+
+// The shop's user, and the role that stands for a database's owner where the owner is that user.
+const char* const ours = "(SELECT oid FROM pg_roles WHERE rolname = current_user::name) "
+                         "UNION ALL SELECT 'pg_database_owner'::regrole::oid FROM pg_database "
+                         "WHERE datname = current_database()::name AND datdba = (SELECT oid FROM pg_roles WHERE rolname = current_user::name)";
+
+QStringList texts(Connection& c, const QString& sql)
+{
+    auto s = c.prepare(sql);
+    QStringList found;
+    while (s->step())
+        found << s->value(0, ColumnType::Text).toString();
+    s->reset();
+    return found;
+}
+
+}
+
+void refuseForeignObjects(Connection& c, const QString& where)
+{
+    const QString refused = QStringLiteral("O banco de dados %1 foi recusado: %2");
+    const QStringList owner = texts(c, QStringLiteral("SELECT pg_get_userbyid(nspowner)::text FROM pg_namespace "
+                                                      "WHERE nspname = 'public'::name AND nspowner NOT IN (%1)")
+                                           .arg(QLatin1String(ours)));
+    if (!owner.isEmpty())
+        throw EAliasError(refused.arg(where, QStringLiteral("o esquema public pertence a %1, não ao usuário da loja; "
+                                                            "no servidor, ALTER SCHEMA public OWNER TO o usuário da loja")
+                                                 .arg(owner.join(QLatin1String(", ")))));
+    const QStringList writers = texts(
+        c, QStringLiteral("SELECT CASE WHEN a.grantee = 0 THEN 'PUBLIC'::text ELSE pg_get_userbyid(a.grantee)::text END "
+                          "FROM pg_namespace n, aclexplode(coalesce(n.nspacl, acldefault('n'::\"char\", n.nspowner))) a "
+                          "WHERE n.nspname = 'public'::name AND a.privilege_type = 'CREATE'::text AND a.grantee NOT IN (%1) "
+                          "ORDER BY 1")
+               .arg(QLatin1String(ours)));
+    if (!writers.isEmpty())
+        throw EAliasError(refused.arg(where, QStringLiteral("outros papéis (%1) podem criar objetos no esquema public, e um objeto "
+                                                            "deles seria usado com os direitos do usuário da loja; no servidor, "
+                                                            "REVOKE CREATE ON SCHEMA public FROM %1")
+                                                 .arg(writers.join(QLatin1String(", ")))));
+    const QStringList foreign = texts(
+        c, QStringLiteral("SELECT kind || ' ' || name || ' de ' || pg_get_userbyid(owner)::text FROM ("
+                          "SELECT 'tabela'::text AS kind, relname::text AS name, relowner AS owner FROM pg_class "
+                          "WHERE relnamespace = 'public'::regnamespace "
+                          "UNION ALL SELECT 'função'::text, oid::regprocedure::text, proowner FROM pg_proc "
+                          "WHERE pronamespace = 'public'::regnamespace "
+                          "UNION ALL SELECT 'operador'::text, oid::regoperator::text, oprowner FROM pg_operator "
+                          "WHERE oprnamespace = 'public'::regnamespace) o WHERE owner NOT IN (%1) ORDER BY 1")
+               .arg(QLatin1String(ours)));
+    if (!foreign.isEmpty())
+        throw EAliasError(refused.arg(where, QStringLiteral("o esquema public tem objetos de outros papéis, que seriam usados com os "
+                                                            "direitos do usuário da loja: %1")
+                                                 .arg(foreign.join(QLatin1String(", ")))));
+}
+
+}
