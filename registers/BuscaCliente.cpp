@@ -87,9 +87,12 @@ void TFmBuscaCli::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), navy);
 }
 
-// As the client register: bound at the first showing, read anew at each later one.
+// As the client register: bound at the first showing, read anew at each later one. The focus
+// is in the edit at every showing: a telephone typed at once would otherwise land in the
+// editable grid, over the current client's own; the grid is there for whoever clicks into it.
 void TFmBuscaCli::formShow()
 {
+    Edit1->setFocus();
     if (std::exchange(m_bound, true)) {
         Dados->tbClientes->Refresh();
         return;
