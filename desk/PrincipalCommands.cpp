@@ -51,8 +51,8 @@ void TfmPrincipal::btAlteraClick()
     refreshList();
 }
 
-// The release is stored at once, outside any transaction; the list shows it at its next
-// refresh, which the preview's closing brings.
+// The release is stored at once, outside any transaction, and the list shows it at once: an
+// order still shown open would be released or sent again.
 void TfmPrincipal::btLiberaClick()
 {
     const int numero = QueryPedidosNumero->AsInteger();
@@ -64,6 +64,7 @@ void TfmPrincipal::btLiberaClick()
         Dados->tbPedidos->Edit();
         Dados->tbPedidosSituacao->setAsBoolean(true);
         Dados->tbPedidos->Post();
+        refreshList();
     }
     if (ui::askYesNo(QStringLiteral("Deseja Imprimir o Pedido Número [%1]").arg(numero), title)) {
         Dados->tbPedidos->FindKey({numero});

@@ -79,6 +79,7 @@ void TstCommands::releaseAndPrintAnswers_data()
     QTest::addColumn<double>("stored");
     QTest::newRow("no to release, yes to print: printed, still open") << 0 << false << true << 0.0;
     QTest::newRow("yes to both") << 0 << true << true << 1.0;
+    QTest::newRow("yes to release, no to print: the list shows it at once") << 0 << true << false << 1.0;
     QTest::newRow("a released order released again") << 1 << true << false << 1.0;
 }
 
@@ -106,6 +107,10 @@ void TstCommands::releaseAndPrintAnswers()
         QVERIFY(vqtest::waitUntil([&] { return !shown->isEmpty(); }));
         QVERIFY(shown->contains(QString("QRDBText6 1 ")) && shown->contains("\"" + numero + "\""));
     }
+    QVERIFY(vqtest::waitUntil([] { return !QApplication::activeModalWidget() && !openPreview(); }));
+    const int at = Program::column(fmPrincipal->DBGrid1, QString::fromUtf8("Nº Pedido")).indexOf(numero);
+    QCOMPARE(Program::column(fmPrincipal->DBGrid1, QString::fromUtf8("Situação")).value(at),
+             QString(stored == 1.0 ? "LIBERADO" : "em ABERTO"));
 }
 
 void TstCommands::printShowsTheReceiptAndTheListIsReread()
