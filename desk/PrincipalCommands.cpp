@@ -1,6 +1,7 @@
 // The commands on orders of the main window: new, alter, release, print and delete.
 #include "desk/Principal.h"
 
+#include "data/ExclusaoPedido.h"
 #include "data/base.h"
 #include "order/Pedido.h"
 #include "platform/ui/Guard.h"
@@ -79,7 +80,8 @@ void TfmPrincipal::btImprimeClick()
     FmCupom->showReceipt();
 }
 
-// Each deletion is final at once: no transaction covers them.
+// The lines and the order go together, in one transaction: a desk stopped part way leaves the
+// order whole.
 void TfmPrincipal::btEliminaClick()
 {
     const int numero = QueryPedidosNumero->AsInteger();
@@ -88,9 +90,6 @@ void TfmPrincipal::btEliminaClick()
     if (!ui::askYesNo(QStringLiteral("Deseja Excluir o Pedido Número [%1]").arg(numero), QStringLiteral("Exclusão de Pedidos")))
         return;
     Dados->tbPedidos->FindKey({numero});
-    Dados->tbItens->First();
-    while (!Dados->tbItens->Eof())
-        Dados->tbItens->Delete();
-    Dados->tbPedidos->Delete();
+    excluirPedido();
     refreshList();
 }
