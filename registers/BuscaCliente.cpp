@@ -78,6 +78,10 @@ void TFmBuscaCli::buildGrid()
         column->TitleFontColor = Qt::yellow;
         column->TitleBold = true;
     }
+    // The two columns fill the window's width and no more: once a long list brings its
+    // vertical scroll bar, the designed name column would pass the window's edge by a few
+    // pixels, and a click into it would shift every telephone left, cutting its first digit.
+    DBGrid1->setLastColumnFills(true);
 }
 
 // The navy border is the window's own background, left showing around its panels.

@@ -11,6 +11,8 @@
 #include "tests/support/UiTestMain.h"
 
 #include <QPushButton>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace vqtest;
@@ -203,6 +205,29 @@ private slots:
         QVERIFY(searched && searched->seen);
         QCOMPARE(text("SELECT group_concat(Telefone) FROM (SELECT Telefone FROM clientes ORDER BY Codigo)"),
                  QString("555,333,777,12345678901234567890,AB-1"));
+    }
+
+    // With more clients than the window shows (a vertical scroll bar), the columns still fit
+    // the window: no horizontal scroll bar, and a click into a name leaves every telephone
+    // shown from its first digit.
+    void columnsFitWithManyClients()
+    {
+        Program program([](db::Connection& c) {
+            c.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                   "INSERT INTO clientes (Codigo, Nome, Telefone) SELECT i, 'Cliente ' || i, '999-' || (1000 + i) FROM n");
+        });
+        program.showMain();
+        search([] {
+            ui::TDBGrid* grid = FmBuscaCli->DBGrid1;
+            QVERIFY(waitUntil([grid] { return grid->verticalScrollBar()->isVisible(); }));
+            QVERIFY(!grid->horizontalScrollBar()->isVisible());
+            const QModelIndex name = grid->model()->index(2, 1);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(name).center());
+            QCOMPARE(Dados->tbClientesNome->AsString(), QString("Cliente 3"));
+            QCOMPARE(grid->horizontalScrollBar()->value(), 0);
+            QCOMPARE(grid->visualRect(grid->model()->index(2, 0)).left(), 0);
+            QCOMPARE(grid->cellText(grid->model()->index(2, 0)).text, QString("999-1003"));
+        });
     }
 };
 
