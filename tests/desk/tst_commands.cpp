@@ -67,6 +67,7 @@ private slots:
     void printShowsTheReceiptAndTheListIsReread();
     void deleteAnswers_data();
     void deleteAnswers();
+    void deleteFailingPartWayLeavesTheOrderWhole();
     void noOrderNoQuestion_data();
     void noOrderNoQuestion();
 };
@@ -153,6 +154,38 @@ void TstCommands::deleteAnswers()
     QTest::qWait(100);
     QCOMPARE(Program::column(fmPrincipal->DBGrid1, QString::fromUtf8("Nº Pedido")), left);
     QCOMPARE(number("SELECT COUNT(*) FROM itens"), left.contains("1234") ? 2.0 : 0.0);
+}
+
+// A line that cannot be deleted (here an engine rule refuses the second one) stops the
+// deletion with the error box: the line deleted before it comes back, the order is whole, no
+// transaction is left open, and the order's lines read back are all of them.
+void TstCommands::deleteFailingPartWayLeavesTheOrderWhole()
+{
+    Program program([](db::Connection& c) {
+        orders(c);
+        c.exec("CREATE TRIGGER presa BEFORE DELETE ON itens WHEN old.Quantidade = 1 BEGIN SELECT RAISE(ABORT, 'linha presa'); END");
+    });
+    program.showMain();
+    auto asked = vqtest::answerMessageBox(QMessageBox::Yes);
+    auto error = vqtest::answerMessageBox(QMessageBox::Ok);
+    press('e');
+    QVERIFY(vqtest::waitUntil([&] { return error->seen; }));
+    QCOMPARE(error->text, QString("linha presa."));
+    QTest::qWait(100);
+    QVERIFY(!Dados->BancodeDados->InTransaction());
+    QCOMPARE(number("SELECT COUNT(*) FROM itens WHERE Numero = 1234"), 2.0);
+    QCOMPARE(number("SELECT COUNT(*) FROM pedidos WHERE Numero = 1234"), 1.0);
+    QVERIFY(Dados->tbPedidos->FindKey({1234}));
+    QCOMPARE(Dados->tbItens->RecordCount(), 2);
+
+    Dados->BancodeDados->connection().exec("DROP TRIGGER presa");
+    fmPrincipal->QueryPedidos->MoveTo(0);
+    asked = vqtest::answerMessageBox(QMessageBox::Yes);
+    press('e');
+    QVERIFY(vqtest::waitUntil([&] { return asked->seen; }));
+    QTest::qWait(100);
+    QCOMPARE(Program::column(fmPrincipal->DBGrid1, QString::fromUtf8("Nº Pedido")), QStringList{"1235"});
+    QCOMPARE(number("SELECT COUNT(*) FROM itens"), 0.0);
 }
 
 // With an empty list, or a number no order bears any more, nothing is asked or touched.
