@@ -6,11 +6,11 @@
 void excluirPedido()
 {
     db::OwnTransaction transaction(Dados->BancodeDados);
-    // Editing locks the order and reads it again, so that the lines read next, under the lock,
-    // are all it has: another desk may have added some since the list was read.
+    // Editing reads the order again, locking it where the engine locks rows: an order another
+    // desk deleted meanwhile is told as such, and a desk altering it finishes first. Its lines
+    // are read as they are reached, after that.
     Dados->tbPedidos->Edit();
     Dados->tbPedidos->Cancel();
-    Dados->tbItens->Refresh();
     Dados->tbItens->First();
     while (!Dados->tbItens->Eof())
         Dados->tbItens->Delete();
