@@ -196,12 +196,14 @@ void TfmPedidos::btDesisteClick()
     close();
 }
 
-// A client made for the order goes with it: the clients table then reads its rows again, so
-// that no window shows it. Should that read fail, giving up again only reads again.
+// A client made for the order goes with it, stored or still pending: the clients table then
+// reads its rows again, so that no window shows it. Should that read fail, giving up again
+// only reads again.
 void TfmPedidos::giveUp()
 {
     Dados->tbItens->Cancel();
     Dados->tbPedidos->Cancel();
+    Dados->tbClientes->Cancel();
     if (Dados->BancodeDados->InTransaction())
         Dados->BancodeDados->Rollback();
     Dados->tbClientes->Refresh();
