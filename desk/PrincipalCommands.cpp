@@ -1,6 +1,7 @@
 // The commands on orders of the main window: new, alter, release, print and delete.
 #include "desk/Principal.h"
 
+#include "data/ExclusaoPedido.h"
 #include "data/base.h"
 #include "order/Pedido.h"
 #include "platform/ui/Guard.h"
@@ -51,8 +52,8 @@ void TfmPrincipal::btAlteraClick()
     refreshList();
 }
 
-// The release is stored at once, outside any transaction; the list shows it at its next
-// refresh, which the preview's closing brings.
+// The release is stored at once, outside any transaction, and the list shows it at once: an
+// order still shown open would be released or sent again.
 void TfmPrincipal::btLiberaClick()
 {
     const int numero = QueryPedidosNumero->AsInteger();
@@ -64,6 +65,7 @@ void TfmPrincipal::btLiberaClick()
         Dados->tbPedidos->Edit();
         Dados->tbPedidosSituacao->setAsBoolean(true);
         Dados->tbPedidos->Post();
+        refreshList();
     }
     if (ui::askYesNo(QStringLiteral("Deseja Imprimir o Pedido Número [%1]").arg(numero), title)) {
         Dados->tbPedidos->FindKey({numero});
@@ -78,7 +80,8 @@ void TfmPrincipal::btImprimeClick()
     FmCupom->showReceipt();
 }
 
-// Each deletion is final at once: no transaction covers them.
+// The lines and the order go together, in one transaction: a desk stopped part way leaves the
+// order whole.
 void TfmPrincipal::btEliminaClick()
 {
     const int numero = QueryPedidosNumero->AsInteger();
@@ -87,9 +90,6 @@ void TfmPrincipal::btEliminaClick()
     if (!ui::askYesNo(QStringLiteral("Deseja Excluir o Pedido Número [%1]").arg(numero), QStringLiteral("Exclusão de Pedidos")))
         return;
     Dados->tbPedidos->FindKey({numero});
-    Dados->tbItens->First();
-    while (!Dados->tbItens->Eof())
-        Dados->tbItens->Delete();
-    Dados->tbPedidos->Delete();
+    excluirPedido();
     refreshList();
 }

@@ -192,11 +192,17 @@ void TfmPedidos::btDesisteClick()
     close();
 }
 
+// A client made for the order goes with it, stored or still pending: the clients table then
+// reads its rows again, so that no window shows it. Should that read fail, giving up again
+// only reads again.
 void TfmPedidos::giveUp()
 {
     Dados->tbItens->Cancel();
     Dados->tbPedidos->Cancel();
-    Dados->BancodeDados->Rollback();
+    Dados->tbClientes->Cancel();
+    if (Dados->BancodeDados->InTransaction())
+        Dados->BancodeDados->Rollback();
+    Dados->tbClientes->Refresh();
 }
 
 // Closing by the close box or Alt+F4 gives the order up as "&Desiste" does, so that no

@@ -78,6 +78,10 @@ void TFmBuscaCli::buildGrid()
         column->TitleFontColor = Qt::yellow;
         column->TitleBold = true;
     }
+    // The two columns fill the window's width and no more: once a long list brings its
+    // vertical scroll bar, the designed name column would pass the window's edge by a few
+    // pixels, and a click into it would shift every telephone left, cutting its first digit.
+    DBGrid1->setLastColumnFills(true);
 }
 
 // The navy border is the window's own background, left showing around its panels.
@@ -87,9 +91,12 @@ void TFmBuscaCli::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), navy);
 }
 
-// As the client register: bound at the first showing, read anew at each later one.
+// As the client register: bound at the first showing, read anew at each later one. The focus
+// is in the edit at every showing: a telephone typed at once would otherwise land in the
+// editable grid, over the current client's own; the grid is there for whoever clicks into it.
 void TFmBuscaCli::formShow()
 {
+    Edit1->setFocus();
     if (std::exchange(m_bound, true)) {
         Dados->tbClientes->Refresh();
         return;

@@ -97,6 +97,14 @@ void TCadastro::confirmar(db::TTable* cadastro)
     navegando();
 }
 
+void TCadastro::desfazer(db::TTable* cadastro)
+{
+    cadastro->Cancel();
+    Dados->BancodeDados->Rollback();
+    cadastro->Refresh();
+    navegando();
+}
+
 // Closing while a record is being edited gives it up, so that no transaction stays open and no
 // pending row is stored later by accident.
 void TCadastro::formClose()

@@ -55,6 +55,10 @@ protected:
     // "&Confirma" of an edit in its own transaction. Moving in the grid may already have stored
     // the row: then only the commit is left to do.
     void confirmar(db::TTable* cadastro);
+    // "&Desiste" of an edit in its own transaction. Moving in the grid may have stored the row
+    // inside it: after the rollback the table reads its rows again, so that the grid shows what
+    // the database holds, not the row or the values given up.
+    void desfazer(db::TTable* cadastro);
 
     // Ends the edit as its give-up button does, the window staying open.
     virtual void desistir() = 0;

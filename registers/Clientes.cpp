@@ -134,11 +134,12 @@ void TfmClientes::btDesisteClick()
 // From an order the transaction is the order's: only the new client is dropped.
 void TfmClientes::desistir()
 {
+    if (!modoPedido()) {
+        desfazer(Dados->tbClientes);
+        return;
+    }
     Dados->tbClientes->Cancel();
-    if (modoPedido())
-        Chamada = QStringLiteral("DESISTIU");
-    else
-        Dados->BancodeDados->Rollback();
+    Chamada = QStringLiteral("DESISTIU");
     navegando();
 }
 

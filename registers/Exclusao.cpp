@@ -2,35 +2,9 @@
 
 #include "data/base.h"
 #include "platform/db/Errors.h"
+#include "platform/db/OwnTransaction.h"
 
 namespace {
-
-// Rolls back a transaction that did not reach its commit; the error that stopped it is the one
-// the operator is shown.
-class OwnTransaction {
-public:
-    explicit OwnTransaction(db::TDatabase* database) : m_database(database) { m_database->StartTransaction(); }
-    ~OwnTransaction()
-    {
-        if (m_committed || !m_database->InTransaction())
-            return;
-        try {
-            m_database->Rollback();
-        } catch (...) {
-        }
-    }
-    OwnTransaction(const OwnTransaction&) = delete;
-    OwnTransaction& operator=(const OwnTransaction&) = delete;
-    void commit()
-    {
-        m_database->Commit();
-        m_committed = true;
-    }
-
-private:
-    db::TDatabase* m_database;
-    bool m_committed = false;
-};
 
 // The table and column names are the program's own, never the operator's.
 bool emUso(const UsoDoCodigo& uso)
@@ -47,7 +21,7 @@ bool emUso(const UsoDoCodigo& uso)
 
 void excluirCadastro(db::TTable* cadastro, const UsoDoCodigo& uso, const QString& recusa)
 {
-    OwnTransaction transaction(Dados->BancodeDados);
+    db::OwnTransaction transaction(Dados->BancodeDados);
     // The use is looked at under the lock the delete takes, and with the using table held:
     // an order another desk confirms meanwhile is either seen or made to wait.
     Dados->BancodeDados->beforeWrite();

@@ -78,11 +78,6 @@ void TfmProdutos::btEliminaClick()
 
 void TfmProdutos::btConfirmaClick() { confirmar(Dados->tbProdutos); }
 
-void TfmProdutos::btDesisteClick()
-{
-    Dados->tbProdutos->Cancel();
-    Dados->BancodeDados->Rollback();
-    navegando();
-}
+void TfmProdutos::btDesisteClick() { desfazer(Dados->tbProdutos); }
 
 void TfmProdutos::btSaidaClick() { close(); }

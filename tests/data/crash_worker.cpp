@@ -1,23 +1,30 @@
-// Takes orders through the data module without end, telling each drawn and committed number,
-// until it is killed.
+// Works the data module without end until it is killed, telling each step it took: by default
+// it takes orders, telling each drawn and committed number; with "deletes" it stores large
+// orders and deletes each again as "&Elimina  Pedido" does, telling each one stored, each
+// deletion begun and each one done.
+#include "data/ExclusaoPedido.h"
 #include "data/base.h"
 #include "tests/support/WorkerArgs.h"
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstring>
 
-int main(int argc, char** argv)
+namespace {
+
+constexpr int linesPerOrder = 2000;
+
+void say(const char* what, int numero)
 {
-    vqtest::requireAliasFile(argc, argv,
-                             "VORQUELL_ALIASES=<alias file> vq_crash_worker\n"
-                             "Takes orders into the database of alias Vorquell until it is killed.");
-    QCoreApplication app(argc, argv);
-    TDados dados;
-    Dados = &dados;
+    std::printf("%s %d\n", what, numero);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void takeOrders(TDados& dados)
+{
     for (;;) {
         int numero = dados.nextCode(dados.tbInformativoPedido);
-        std::printf("drawn %d\n", numero);
-        std::fflush(stdout);
+        say("drawn", numero);
         dados.BancodeDados->StartTransaction();
         dados.tbPedidos->Append();
         dados.tbPedidosNumero->setAsInteger(numero);
@@ -30,7 +37,54 @@ int main(int argc, char** argv)
             dados.tbItens->Post();
         }
         dados.BancodeDados->Commit();
-        std::printf("committed %d\n", numero);
-        std::fflush(stdout);
+        say("committed", numero);
     }
+}
+
+// The order is stored in one statement per row: how it came to be is not what is tried here.
+void storeLargeOrder(TDados& dados, int numero)
+{
+    db::Connection& c = dados.BancodeDados->connection();
+    c.begin();
+    auto order = c.prepare(QStringLiteral("INSERT INTO pedidos (Numero, Cliente, Valor) VALUES (?, 1, ?)"));
+    order->bind(0, numero);
+    order->bind(1, 2.0 * linesPerOrder);
+    order->step();
+    order->reset();
+    auto line = c.prepare(QStringLiteral("INSERT INTO itens (Numero, Produto, Quantidade, Valor) VALUES (?, 1, 1, 2)"));
+    for (int i = 0; i < linesPerOrder; ++i) {
+        line->bind(0, numero);
+        line->step();
+        line->reset();
+    }
+    c.commit();
+}
+
+[[noreturn]] void deleteOrders(TDados& dados)
+{
+    for (;;) {
+        int numero = dados.nextCode(dados.tbInformativoPedido);
+        storeLargeOrder(dados, numero);
+        say("stored", numero);
+        dados.tbPedidos->FindKey({numero});
+        say("deleting", numero);
+        excluirPedido();
+        say("deleted", numero);
+    }
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    vqtest::requireAliasFile(argc, argv,
+                             "VORQUELL_ALIASES=<alias file> vq_crash_worker [deletes]\n"
+                             "Takes orders into the database of alias Vorquell until it is killed; with deletes,\n"
+                             "stores large orders and deletes each again.");
+    QCoreApplication app(argc, argv);
+    TDados dados;
+    Dados = &dados;
+    if (argc > 1 && std::strcmp(argv[1], "deletes") == 0)
+        deleteOrders(dados);
+    takeOrders(dados);
 }

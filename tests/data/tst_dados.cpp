@@ -1,4 +1,5 @@
 // The data module on a fresh database: counters, derived fields, totals and start-up failures.
+#include "data/ExclusaoPedido.h"
 #include "data/base.h"
 #include "platform/db/Errors.h"
 #include "platform/db/Query.h"
@@ -62,6 +63,7 @@ private slots:
     void productChoiceCopiesPriceAndTotalsFollow();
     void firstLineStoresNewOrderWithItsTotal();
     void deletingALineDoesNotRecompute();
+    void deletingAnOrderTakesAllItsLines();
     void firstLineReadAtStartShowsItsProduct();
     void listTextsRunAsWritten();
     void fileWithoutATableIsRefused();
@@ -153,6 +155,31 @@ void TstDados::deletingALineDoesNotRecompute()
     d->tbItens->Delete();
     QCOMPARE(m.number("SELECT COUNT(*) FROM itens"), 1.0);
     QCOMPARE(m.number("SELECT Valor FROM pedidos"), 15.0);
+}
+
+// An order of more lines than are read at a time goes whole, as another desk left it after
+// this one read its lines (one line removed, one added); the next order keeps its own.
+void TstDados::deletingAnOrderTakesAllItsLines()
+{
+    Module m;
+    m.catalogue();
+    auto* d = m.dados.get();
+    m.exec("INSERT INTO pedidos (Numero, Cliente, Valor) VALUES (7, 1, 750), (8, 1, 5)");
+    m.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+           "INSERT INTO itens (Numero, Produto, Quantidade, Valor) SELECT 7, 1, 1, 2.5 FROM n");
+    m.exec("INSERT INTO itens (Numero, Produto, Quantidade, Valor) VALUES (8, 1, 1, 2.5), (8, 1, 1, 2.5)");
+    d->tbPedidos->Close();
+    d->tbPedidos->Open();
+    QVERIFY(d->tbPedidos->FindKey({7}));
+    QCOMPARE(d->tbItens->RecordCount(), 300);
+    m.exec("DELETE FROM itens WHERE rid = (SELECT min(rid) FROM itens WHERE Numero = 7)");
+    m.exec("INSERT INTO itens (Numero, Produto, Quantidade, Valor) VALUES (7, 2, 1, 10)");
+    excluirPedido();
+    QVERIFY(!d->BancodeDados->InTransaction());
+    QCOMPARE(m.number("SELECT COUNT(*) FROM itens WHERE Numero = 7"), 0.0);
+    QCOMPARE(m.number("SELECT COUNT(*) FROM pedidos WHERE Numero = 7"), 0.0);
+    QCOMPARE(m.number("SELECT COUNT(*) FROM itens WHERE Numero = 8"), 2.0);
+    QCOMPARE(m.number("SELECT COUNT(*) FROM pedidos"), 1.0);
 }
 
 // The module opens the lines before the products: the line current at the start was read while

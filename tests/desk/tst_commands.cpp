@@ -67,6 +67,7 @@ private slots:
     void printShowsTheReceiptAndTheListIsReread();
     void deleteAnswers_data();
     void deleteAnswers();
+    void deleteFailingPartWayLeavesTheOrderWhole();
     void noOrderNoQuestion_data();
     void noOrderNoQuestion();
 };
@@ -79,6 +80,7 @@ void TstCommands::releaseAndPrintAnswers_data()
     QTest::addColumn<double>("stored");
     QTest::newRow("no to release, yes to print: printed, still open") << 0 << false << true << 0.0;
     QTest::newRow("yes to both") << 0 << true << true << 1.0;
+    QTest::newRow("yes to release, no to print: the list shows it at once") << 0 << true << false << 1.0;
     QTest::newRow("a released order released again") << 1 << true << false << 1.0;
 }
 
@@ -106,6 +108,10 @@ void TstCommands::releaseAndPrintAnswers()
         QVERIFY(vqtest::waitUntil([&] { return !shown->isEmpty(); }));
         QVERIFY(shown->contains(QString("QRDBText6 1 ")) && shown->contains("\"" + numero + "\""));
     }
+    QVERIFY(vqtest::waitUntil([] { return !QApplication::activeModalWidget() && !openPreview(); }));
+    const int at = Program::column(fmPrincipal->DBGrid1, QString::fromUtf8("Nº Pedido")).indexOf(numero);
+    QCOMPARE(Program::column(fmPrincipal->DBGrid1, QString::fromUtf8("Situação")).value(at),
+             QString(stored == 1.0 ? "LIBERADO" : "em ABERTO"));
 }
 
 void TstCommands::printShowsTheReceiptAndTheListIsReread()
@@ -148,6 +154,38 @@ void TstCommands::deleteAnswers()
     QTest::qWait(100);
     QCOMPARE(Program::column(fmPrincipal->DBGrid1, QString::fromUtf8("Nº Pedido")), left);
     QCOMPARE(number("SELECT COUNT(*) FROM itens"), left.contains("1234") ? 2.0 : 0.0);
+}
+
+// A line that cannot be deleted (here an engine rule refuses the second one) stops the
+// deletion with the error box: the line deleted before it comes back, the order is whole, no
+// transaction is left open, and the order's lines read back are all of them.
+void TstCommands::deleteFailingPartWayLeavesTheOrderWhole()
+{
+    Program program([](db::Connection& c) {
+        orders(c);
+        c.exec("CREATE TRIGGER presa BEFORE DELETE ON itens WHEN old.Quantidade = 1 BEGIN SELECT RAISE(ABORT, 'linha presa'); END");
+    });
+    program.showMain();
+    auto asked = vqtest::answerMessageBox(QMessageBox::Yes);
+    auto error = vqtest::answerMessageBox(QMessageBox::Ok);
+    press('e');
+    QVERIFY(vqtest::waitUntil([&] { return error->seen; }));
+    QCOMPARE(error->text, QString("linha presa."));
+    QTest::qWait(100);
+    QVERIFY(!Dados->BancodeDados->InTransaction());
+    QCOMPARE(number("SELECT COUNT(*) FROM itens WHERE Numero = 1234"), 2.0);
+    QCOMPARE(number("SELECT COUNT(*) FROM pedidos WHERE Numero = 1234"), 1.0);
+    QVERIFY(Dados->tbPedidos->FindKey({1234}));
+    QCOMPARE(Dados->tbItens->RecordCount(), 2);
+
+    Dados->BancodeDados->connection().exec("DROP TRIGGER presa");
+    fmPrincipal->QueryPedidos->MoveTo(0);
+    asked = vqtest::answerMessageBox(QMessageBox::Yes);
+    press('e');
+    QVERIFY(vqtest::waitUntil([&] { return asked->seen; }));
+    QTest::qWait(100);
+    QCOMPARE(Program::column(fmPrincipal->DBGrid1, QString::fromUtf8("Nº Pedido")), QStringList{"1235"});
+    QCOMPARE(number("SELECT COUNT(*) FROM itens"), 0.0);
 }
 
 // With an empty list, or a number no order bears any more, nothing is asked or touched.

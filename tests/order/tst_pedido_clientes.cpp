@@ -164,6 +164,25 @@ private slots:
         }
     }
 
+    // An order given up with the client made for it: the search, shown for the first time
+    // afterwards, lists the clients the database holds, no row left of the one given up.
+    void clientGivenUpWithTheOrderNotShown()
+    {
+        Program program(shop);
+        program.showMain();
+        newOrder([] {
+            newClient("Dora", 'c');
+            alt('d');
+        });
+        QCOMPARE(number("SELECT COUNT(*) FROM clientes"), 3.0);
+        newOrder([] {
+            searchButton([] {
+                QCOMPARE(Program::column(FmBuscaCli->DBGrid1, "Telefone"), QStringList({"333-0202", "555-0101", "777-0303"}));
+            });
+            alt('d');
+        });
+    }
+
     // "&Novo Cliente" given up in the register leaves the order as it was.
     void newClientGivenUp()
     {

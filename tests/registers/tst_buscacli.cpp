@@ -1,6 +1,8 @@
 // The telephone search as the operator types in it, shown as its callers show it: the clients
 // in telephone order, the client the table stands on when it closes being the result.
+#include "order/Pedido.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/SpeedButton.h"
 #include "tests/registers/Texts.h"
 #include "tests/support/Modal.h"
 #include "tests/support/Operator.h"
@@ -9,6 +11,8 @@
 #include "tests/support/UiTestMain.h"
 
 #include <QPushButton>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace vqtest;
@@ -98,15 +102,16 @@ private slots:
         });
     }
 
-    // At the first showing the focus is in the grid, where Enter does not close the window; Esc
-    // does nothing. Enter in the edit presses "&Fechar"; the next showing has the text typed
-    // before, selected, and the focus in the edit again.
+    // At the first showing the focus is in the edit. In the grid Enter does not close the
+    // window; Esc does nothing. Enter in the edit presses "&Fechar"; the next showing has the
+    // text typed before, selected, and the focus in the edit again.
     void closingAndShowingAgain()
     {
         Program program(clients);
         program.showMain();
         search([] {
-            QCOMPARE(focused(), static_cast<QWidget*>(FmBuscaCli->DBGrid1));
+            QCOMPARE(focused(), static_cast<QWidget*>(FmBuscaCli->Edit1));
+            FmBuscaCli->DBGrid1->setFocus(Qt::MouseFocusReason);
             key(Qt::Key_Return);
             key(Qt::Key_Escape);
             key(Qt::Key_Escape);
@@ -133,19 +138,96 @@ private slots:
         QCOMPARE(current(), QString("Ana"));
     }
 
-    // The grid can be typed in: the change to the client the table stood on (the first in code
-    // order) is stored when the operator moves to another row.
+    // The grid can be typed in once clicked into: the change to the client the table stood on
+    // (the first in code order) is stored when the operator moves to another row.
     void gridEditsTheClient()
     {
         Program program(clients);
         program.showMain();
         search([] {
+            FmBuscaCli->DBGrid1->setFocus(Qt::MouseFocusReason);
             key(Qt::Key_Right);
             type("Ze");
             key(Qt::Key_Return);
             key(Qt::Key_Down);
         });
         QCOMPARE(text("SELECT Nome FROM clientes WHERE Codigo = 1"), QString("Ze"));
+    }
+
+    // A telephone typed as soon as the search shows goes into the edit, at every showing and
+    // from either caller, even after "&Fechar" was last clicked with the mouse: no client's
+    // telephone is overwritten through the grid.
+    void typedAtOnceGoesToTheEdit_data()
+    {
+        QTest::addColumn<bool>("fromOrder");
+        QTest::addColumn<bool>("shownBefore");
+        QTest::newRow("order window, first showing") << true << false;
+        QTest::newRow("order window, after a mouse close") << true << true;
+        QTest::newRow("client register, first showing") << false << false;
+        QTest::newRow("client register, after a mouse close") << false << true;
+    }
+    void typedAtOnceGoesToTheEdit()
+    {
+        QFETCH(bool, fromOrder);
+        QFETCH(bool, shownBefore);
+        Program program(clients);
+        program.showMain();
+        if (shownBefore)
+            search([] { click(FmBuscaCli->BitBtn1); });
+        const auto typeAtOnce = [] {
+            type("55512345");
+            QCOMPARE(FmBuscaCli->Edit1->text(), QString("55512345"));
+            alt('f');
+        };
+        std::shared_ptr<const SeenModal> searched;
+        // The caller's window, its search button, then the caller's own way out.
+        const auto inCaller = [&](QWidget* caller, const std::function<void()>& openSearch, char leave) {
+            answerNextModal([&, caller, openSearch, leave](QWidget* w) {
+                QCOMPARE(w, caller);
+                searched = answerNextModal([&](QWidget*) { typeAtOnce(); });
+                openSearch();
+                QVERIFY(waitUntil([&] { return searched->seen && !FmBuscaCli->isVisible(); }));
+                QTest::qWait(50);
+                alt(leave);
+            });
+        };
+        if (fromOrder) {
+            inCaller(fmPedidos, [] { click(fmPedidos->SpeedButton3); }, 'c');
+            fmPrincipal->DBGrid1->setFocus();
+            alt('n');
+            QVERIFY(waitUntil([] { return !fmPedidos->isVisible() && !fmClientes->isVisible(); }));
+            QCOMPARE(number("SELECT Cliente FROM pedidos"), 3.0); // the nearest telephone's, Carla's
+        } else {
+            inCaller(fmClientes, [] { alt('p'); }, 's');
+            click(fmPrincipal->btClientes);
+            QVERIFY(waitUntil([] { return !fmClientes->isVisible(); }));
+        }
+        QVERIFY(searched && searched->seen);
+        QCOMPARE(text("SELECT group_concat(Telefone) FROM (SELECT Telefone FROM clientes ORDER BY Codigo)"),
+                 QString("555,333,777,12345678901234567890,AB-1"));
+    }
+
+    // With more clients than the window shows (a vertical scroll bar), the columns still fit
+    // the window: no horizontal scroll bar, and a click into a name leaves every telephone
+    // shown from its first digit.
+    void columnsFitWithManyClients()
+    {
+        Program program([](db::Connection& c) {
+            c.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                   "INSERT INTO clientes (Codigo, Nome, Telefone) SELECT i, 'Cliente ' || i, '999-' || (1000 + i) FROM n");
+        });
+        program.showMain();
+        search([] {
+            ui::TDBGrid* grid = FmBuscaCli->DBGrid1;
+            QVERIFY(waitUntil([grid] { return grid->verticalScrollBar()->isVisible(); }));
+            QVERIFY(!grid->horizontalScrollBar()->isVisible());
+            const QModelIndex name = grid->model()->index(2, 1);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(name).center());
+            QCOMPARE(Dados->tbClientesNome->AsString(), QString("Cliente 3"));
+            QCOMPARE(grid->horizontalScrollBar()->value(), 0);
+            QCOMPARE(grid->visualRect(grid->model()->index(2, 0)).left(), 0);
+            QCOMPARE(grid->cellText(grid->model()->index(2, 0)).text, QString("999-1003"));
+        });
     }
 };
 

@@ -87,6 +87,44 @@ private slots:
         QCOMPARE(number("SELECT Cliente FROM informativo"), 5.0);
     }
 
+    // Register mode: moving in the grid stores the pending client inside the edit's
+    // transaction; "&Desiste" rolls it back, and the grid then shows what the database holds:
+    // no client added, the old name. The row shown can be changed again.
+    void givenUpAfterTheGridStoredTheRow_data()
+    {
+        QTest::addColumn<char>("command");
+        QTest::newRow("added") << 'i';
+        QTest::newRow("changed") << 'a';
+    }
+    void givenUpAfterTheGridStoredTheRow()
+    {
+        QFETCH(char, command);
+        Program program(clients);
+        program.showMain();
+        inRegister([command] {
+            alt(command);
+            QVERIFY(fmClientes->PainelDados->isVisible());
+            fmClientes->DBEdit1->selectAll();
+            type("Zeca");
+            click(grid());
+            key(command == 'a' ? Qt::Key_Down : Qt::Key_Up);
+            QCOMPARE(Dados->tbClientes->State(), db::TDataSetState::dsBrowse);
+            alt('d');
+            QVERIFY(browsing());
+            QVERIFY(!Dados->BancodeDados->InTransaction());
+            QCOMPARE(Program::column(fmClientes->DBGrid1, "Nome"), QStringList({"Ana", "Bruno", "Carla"}));
+            QCOMPARE(Dados->tbClientesNome->AsString(), QString(command == 'a' ? "Bruno" : "Carla")); // where the move left it
+            alt('a');
+            fmClientes->DBEdit1->selectAll();
+            type("Outro");
+            alt('c');
+            QVERIFY(browsing());
+        });
+        QCOMPARE(number("SELECT COUNT(*) FROM clientes"), 3.0);
+        QCOMPARE(text("SELECT group_concat(Nome) FROM (SELECT Nome FROM clientes ORDER BY Codigo)"),
+                 QString(command == 'a' ? "Ana,Outro,Carla" : "Ana,Bruno,Outro"));
+    }
+
     // Order mode: the window opens on a new client inside the order's transaction and answers
     // through Chamada; it never commits or rolls back the order's transaction.
     void orderMode_data()

@@ -160,6 +160,53 @@ private slots:
         QCOMPARE(text("SELECT Descricao FROM produtos WHERE Codigo = 4"), QString("Manteiga"));
     }
 
+    // Moving in the grid stores the pending product inside the edit's transaction; "&Desiste"
+    // rolls it back, and the grid then shows what the database holds: no product added, the
+    // old price. The row shown can be changed again.
+    void givenUpAfterTheGridStoredTheRow_data()
+    {
+        QTest::addColumn<char>("command");
+        QTest::newRow("added") << 'i';
+        QTest::newRow("changed") << 'a';
+    }
+    void givenUpAfterTheGridStoredTheRow()
+    {
+        QFETCH(char, command);
+        Program program(catalogue);
+        program.showMain();
+        inRegister([command] {
+            alt(command);
+            QVERIFY(editing());
+            if (command == 'a') {
+                fmProdutos->DBEdit2->setFocus();
+                fmProdutos->DBEdit2->selectAll();
+                type("9,99");
+            } else {
+                type("Manteiga");
+            }
+            click(grid());
+            key(command == 'a' ? Qt::Key_Down : Qt::Key_Up);
+            QCOMPARE(Dados->tbProdutos->State(), db::TDataSetState::dsBrowse);
+            alt('d');
+            QVERIFY(browsing());
+            QVERIFY(!Dados->BancodeDados->InTransaction());
+            QCOMPARE(Program::column(fmProdutos->DBGrid1, "Codigo"), QStringList({"1", "2", "3"}));
+            QCOMPARE(Program::column(fmProdutos->DBGrid1, QString::fromUtf8("Preço Unitário")).first(),
+                     QString::fromUtf8("R$\u00a02,50"));
+            QCOMPARE(Dados->tbProdutosPreco_Unit->AsFloat(), command == 'a' ? 10.0 : 4.0); // where the move left it
+            alt('a');
+            QVERIFY(editing());
+            fmProdutos->DBEdit1->selectAll();
+            type("Outro");
+            alt('c');
+            QVERIFY(browsing());
+        });
+        QCOMPARE(number("SELECT COUNT(*) FROM produtos"), 3.0);
+        QCOMPARE(number("SELECT Preco_Unit FROM produtos WHERE Codigo = 1"), 2.5);
+        QCOMPARE(text("SELECT group_concat(Descricao) FROM (SELECT Descricao FROM produtos ORDER BY Codigo)"),
+                 QString::fromUtf8(command == 'a' ? "Pão,Outro,Leite" : "Pão,Queijo,Outro"));
+    }
+
     // With no product "&Altera" has nothing to change; closing while editing gives the edit up
     // and the next showing is in the browsing layout.
     void alterOnEmptyTableAndCloseBox()

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -101,6 +102,12 @@ void TDBGrid::setReadOnly(bool readOnly)
 {
     dropEditor();
     m_model->setReadOnly(readOnly);
+}
+
+void TDBGrid::setLastColumnFills(bool fills)
+{
+    m_lastColumnFills = fills;
+    fitLastColumn();
 }
 
 TDBGrid::CellText TDBGrid::cellText(const QModelIndex& index) const
@@ -231,6 +238,23 @@ void TDBGrid::changeEvent(QEvent* event)
             m_defaultWidth[size_t(column)] = m_model->column(column).Width < 0;
         applyDefaultWidths();
     }
+}
+
+// The viewport's own resizing (a scroll bar shown or hidden) arrives here too.
+void TDBGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    fitLastColumn();
+}
+
+void TDBGrid::fitLastColumn()
+{
+    QHeaderView* titles = horizontalHeader();
+    if (!m_lastColumnFills || titles->count() == 0)
+        return;
+    const int last = titles->logicalIndex(titles->count() - 1); // the columns may have been dragged
+    const int others = titles->length() - titles->sectionSize(last);
+    titles->resizeSection(last, std::max(viewport()->width() - others, titles->minimumSectionSize()));
 }
 
 // Puts the view's current cell, and the mark, on the dataset's current row, in sight.

@@ -36,6 +36,9 @@ public:
     void setFixedColor(const QColor& color); // the indicator column and title cells
     QColor fixedColor() const;
     void setReadOnly(bool readOnly);
+    // The last column takes the width the others leave, narrower or wider than its own, so
+    // that the columns fit the grid whether or not its vertical scroll bar shows.
+    void setLastColumnFills(bool fills);
 
     TDBGridModel* gridModel() const { return m_model; }
     // A cell's text as it is painted: its font (an amount wider than its cell in a smaller
@@ -60,6 +63,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class TDBGridDelegate;
@@ -72,6 +76,7 @@ private:
     void applyFontSizes();
     void applyDefaultWidth(int column);
     void applyDefaultWidths();
+    void fitLastColumn();
 
     // Moving (DBGridKeys.cpp).
     void goTo(int row, int column);
@@ -108,6 +113,7 @@ private:
     int m_column = 0; // the column the operator is in, kept while the dataset moves
     QColor m_fixedColor;
     std::vector<bool> m_defaultWidth; // per column: sized from its field, not by a given width
+    bool m_lastColumnFills = false;
 };
 
 }
