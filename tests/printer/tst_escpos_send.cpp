@@ -4,13 +4,13 @@
 // or is not a device each end in one failure with its reason, and the thread that sent never
 // waits for any of it.
 #include "platform/report/escpos/JobSender.h"
+#include "tests/printer/Listener.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <fcntl.h>
@@ -19,6 +19,7 @@
 
 using escpos::Destination;
 using escpos::JobSender;
+using vqtest::Listener;
 
 namespace {
 
@@ -35,39 +36,6 @@ QByteArray jobOf(int size)
 
 Destination network(quint16 port) { return {QStringLiteral("127.0.0.1"), port, {}}; }
 Destination device(const QString& path) { return {{}, 0, path}; }
-
-// A printer on the network as the test wants it to behave.
-class Listener : public QObject {
-public:
-    enum Kind { ReadsAll, ClosesHalfWay, NeverReads };
-
-    explicit Listener(Kind kind) : m_kind(kind)
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        if (kind == NeverReads) {
-            // The system still takes the connection into its backlog, where its bytes stay unread.
-            m_server.pauseAccepting();
-            return;
-        }
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket* s = m_server.nextPendingConnection();
-            if (m_kind == ClosesHalfWay)
-                s->setReadBufferSize(1000); // the rest stays unread in the system's buffers
-            connect(s, &QTcpSocket::readyRead, this, [this, s] {
-                received += s->readAll();
-                if (m_kind == ClosesHalfWay && received.size() >= 1000)
-                    s->close();
-            });
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-
-    QByteArray received;
-
-private:
-    Kind m_kind;
-    QTcpServer m_server;
-};
 
 struct Outcome {
     bool sent = false;
