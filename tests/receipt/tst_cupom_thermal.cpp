@@ -77,11 +77,11 @@ private:
     JobSender& sender() { return FmCupom->deskPrinter()->sender(); }
 
     QTemporaryDir m_dir;
+    int m_files = 0;
 };
 
 void TstCupomThermal::initTestCase()
 {
-    qputenv("VORQUELL_MESA", QFile::encodeName(m_dir.filePath("mesa.ini")));
     FmCupom = new TFmCupom;
     FmCupom->QrCupom->setClock([] { return morning; });
 }
@@ -94,7 +94,11 @@ void TstCupomThermal::cleanupTestCase()
 
 void TstCupomThermal::setPrinter(const QString& lines)
 {
-    QFile f(m_dir.filePath("mesa.ini"));
+    // A new file each time: QSettings keeps what it read of a path until the file's time or
+    // size changes, and a test rewrites it faster than an operator would.
+    const QString path = m_dir.filePath(QStringLiteral("mesa-%1.ini").arg(++m_files));
+    qputenv("VORQUELL_MESA", QFile::encodeName(path));
+    QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     // The caller ID's section shares the file; it is none of the printer's business.
     f.write(("[Telefone]\nlinha=/dev/ttyACM0\n\n" + lines).toUtf8());
@@ -196,7 +200,7 @@ void TstCupomThermal::textModePrintsTheReceiptsLines()
 void TstCupomThermal::failuresLeaveThePreviewOpen_data()
 {
     QTest::addColumn<QString>("settings");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("text"); // the box's text: its beginning, then parts that follow, "|" between
     QTest::addColumn<bool>("sending");
     const QString failed = QString::fromUtf8("A impressora térmica não imprimiu: ");
     QTest::newRow("nothing listens") << "destino=tcp:127.0.0.1:{closed}" << failed + "a impressora em 127.0.0.1:{closed} recusou a conexão" << true;
@@ -205,7 +209,7 @@ void TstCupomThermal::failuresLeaveThePreviewOpen_data()
     QTest::newRow("never reads") << "destino=tcp:127.0.0.1:{silent}\ntempo_limite_ms=300" << failed + "a impressora em 127.0.0.1:{silent} " << true;
     QTest::newRow("no such device") << "destino={dir}/lp0" << failed + "o dispositivo {dir}/lp0 não existe" << true;
     QTest::newRow("a relative device path")
-        << "destino=lp0" << QString::fromUtf8("Configuração da impressora em {dir}/mesa.ini [Impressora]: destino=\"lp0\" deve ser") << false;
+        << "destino=lp0" << QString::fromUtf8("Configuração da impressora em {dir}/mesa-|.ini [Impressora]: destino=\"lp0\" deve ser") << false;
 }
 
 void TstCupomThermal::failuresLeaveThePreviewOpen()
@@ -241,7 +245,11 @@ void TstCupomThermal::failuresLeaveThePreviewOpen()
     const bool stillOpen = printFromPreview([&] {
         QVERIFY(vqtest::waitUntil([&] { return box->seen; }, 10000));
         QCOMPARE(box->icon, QMessageBox::Critical);
-        QVERIFY2(box->text.startsWith(filled(text)), qPrintable(box->text));
+        // The box's text begins with the first part of `text`; its other parts ("|") follow.
+        const QStringList parts = filled(text).split(u'|');
+        QVERIFY2(box->text.startsWith(parts.first()), qPrintable(box->text));
+        for (const QString& part : parts.mid(1))
+            QVERIFY2(box->text.contains(part), qPrintable(box->text));
         QVERIFY(openPreview());
         // Put right, the settings serve at the next press, from the same preview.
         setPrinter(QStringLiteral("[Impressora]\ntipo=escpos\ndestino=tcp:127.0.0.1:%1\n").arg(printer.port()));
@@ -257,7 +265,7 @@ void TstCupomThermal::withoutAPrinterSectionThePrintDialogServes()
 {
     ReceiptShop shop;
     const auto pages = [] { return FmCupom->generate(); };
-    QFile::remove(m_dir.filePath("mesa.ini"));
+    qputenv("VORQUELL_MESA", QFile::encodeName(m_dir.filePath("nenhum.ini")));
     QVERIFY(!FmCupom->deskPrinter()->print(pages));
     setPrinter({});
     QVERIFY(!FmCupom->deskPrinter()->print(pages));
