@@ -23,19 +23,15 @@ double pageFoot(const std::vector<PlacedText>& page, double top)
 
 // Without anti-aliasing the drawn dots are black or white already; a plain threshold keeps them
 // so, with index 1 black as the printer's bit is.
-QImage monochrome(const QImage& canvas)
+void threshold(const QImage& canvas, int rows, QImage& roll, int top)
 {
-    QImage mono(canvas.size(), QImage::Format_Mono);
-    mono.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    mono.fill(0);
-    for (int y = 0; y < canvas.height(); ++y) {
+    for (int y = 0; y < rows; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
-        uchar* out = mono.scanLine(y);
+        uchar* out = roll.scanLine(top + y);
         for (int x = 0; x < canvas.width(); ++x)
             if (qGray(in[x]) < 128)
                 out[x >> 3] |= uchar(0x80 >> (x & 7));
     }
-    return mono;
 }
 
 }
@@ -57,28 +53,33 @@ QImage rollImage(const PageModel& model, int dots, double dotsPerMm)
         total += heights.back();
     }
 
-    QImage canvas(dots, std::max(total, 1), QImage::Format_RGB32);
-    canvas.fill(Qt::white);
+    QImage roll(dots, std::max(total, 1), QImage::Format_Mono);
+    roll.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    roll.fill(0);
+    // One page at a time on a canvas of one page: a long receipt's pages in colour at once would
+    // take 32 times the memory of its black and white roll.
+    const int tallest = heights.empty() ? 1 : std::max(1, *std::max_element(heights.begin(), heights.end()));
+    QImage canvas(dots, tallest, QImage::Format_RGB32);
     // The painter's device rounds its resolution to whole dots per inch; the zoom makes up the
     // rest, so that a millimetre is exactly `scale` dots.
     const int dotsPerMetre = qRound(scale * 1000);
     canvas.setDotsPerMeterX(dotsPerMetre);
     canvas.setDotsPerMeterY(dotsPerMetre);
     const double zoom = scale * mmPerInch / canvas.logicalDpiY();
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setRenderHint(QPainter::Antialiasing, false);
     int y = 0;
     for (int i = 0; i < model.pageCount(); ++i) {
-        painter.save();
-        painter.setClipRect(0, y, dots, heights[std::size_t(i)]);
-        painter.translate(left - page.leftMargin * scale, y - page.topMargin * scale);
+        const int rows = heights[std::size_t(i)];
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.translate(left - page.leftMargin * scale, -page.topMargin * scale);
         paintPage(painter, model, i, zoom);
-        painter.restore();
-        y += heights[std::size_t(i)];
+        painter.end();
+        threshold(canvas, rows, roll, y);
+        y += rows;
     }
-    painter.end();
-    return monochrome(canvas);
+    return roll;
 }
 
 }
