@@ -1,8 +1,8 @@
 // Sending jobs to real listeners: a TCP server of the test's own on loopback and a
 // pseudo-terminal standing for a printer's device. A job arrives whole and unchanged; a
-// refused connection, a printer that closes half way or never reads, a device that is not there
-// or is not a device each end in one failure with its reason, and the thread that sent never
-// waits for any of it.
+// refused connection, a printer that does not answer, closes half way or never reads, a device
+// that is not there or is not a device each end in one failure with its reason, and the thread
+// that sent never waits for any of it.
 #include "platform/report/escpos/JobSender.h"
 #include "tests/printer/Listener.h"
 
@@ -13,8 +13,11 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using escpos::Destination;
@@ -36,6 +39,31 @@ QByteArray jobOf(int size)
 
 Destination network(quint16 port) { return {QStringLiteral("127.0.0.1"), port, {}}; }
 Destination device(const QString& path) { return {{}, 0, path}; }
+
+// A printer that does not answer a connection: a listener whose backlog one connection fills,
+// so that the system drops every further request to connect.
+struct Deaf {
+    int server = ::socket(AF_INET, SOCK_STREAM, 0);
+    int first = ::socket(AF_INET, SOCK_STREAM, 0);
+    quint16 port = 0;
+    Deaf()
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (::bind(server, reinterpret_cast<sockaddr*>(&a), size) != 0 || ::listen(server, 0) != 0
+            || ::getsockname(server, reinterpret_cast<sockaddr*>(&a), &size) != 0
+            || ::connect(first, reinterpret_cast<sockaddr*>(&a), size) != 0)
+            return;
+        port = ntohs(a.sin_port);
+    }
+    ~Deaf()
+    {
+        ::close(first);
+        ::close(server);
+    }
+};
 
 struct Outcome {
     bool sent = false;
@@ -129,6 +157,7 @@ void TstEscPosSend::failuresAreToldWithTheirReason_data()
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("reason");
     QTest::newRow("nothing listens") << "refused" << "127.0.0.1:%1 recusou a conexão";
+    QTest::newRow("the printer does not answer") << "deaf" << "a impressora em 127.0.0.1:%1 não respondeu em 300 ms";
     QTest::newRow("the printer closes half way")
         << "half" << "127.0.0.1:%1 fechou a conexão antes de receber o trabalho inteiro";
     QTest::newRow("the printer never reads") << "silent" << "a impressora em 127.0.0.1:%1 ";
@@ -145,6 +174,7 @@ void TstEscPosSend::failuresAreToldWithTheirReason()
     const QByteArray job = jobOf(2 * 1000 * 1000);
     std::unique_ptr<Listener> listener;
     std::unique_ptr<Terminal> terminal;
+    std::unique_ptr<Deaf> deaf;
     Destination to;
     QString name;
     if (where == "refused") {
@@ -156,6 +186,11 @@ void TstEscPosSend::failuresAreToldWithTheirReason()
         }
         to = network(port);
         name = QString::number(port);
+    } else if (where == "deaf") {
+        deaf = std::make_unique<Deaf>();
+        QVERIFY(deaf->port != 0);
+        to = network(deaf->port);
+        name = QString::number(deaf->port);
     } else if (where == "half" || where == "silent") {
         listener = std::make_unique<Listener>(where == "half" ? Listener::ClosesHalfWay : Listener::NeverReads);
         to = network(listener->port());
