@@ -1,6 +1,7 @@
 #include "receipt/Cupom.h"
 
 #include "data/base.h"
+#include "platform/report/escpos/DeskPrinter.h"
 #include "platform/ui/Application.h"
 
 TFmCupom* FmCupom = nullptr;
@@ -115,7 +116,8 @@ report::PageSettings receiptPaper()
 
 }
 
-TFmCupom::TFmCupom(QWidget* parent) : QWidget(parent), QrCupom(new report::TQuickRep(this))
+TFmCupom::TFmCupom(QWidget* parent)
+    : QWidget(parent), QrCupom(new report::TQuickRep(this)), m_deskPrinter(new escpos::DeskPrinter(this))
 {
     setObjectName(QStringLiteral("FmCupom"));
     QrCupom->setObjectName(QStringLiteral("QrCupom"));
@@ -135,6 +137,11 @@ TFmCupom::TFmCupom(QWidget* parent) : QWidget(parent), QrCupom(new report::TQuic
     lines.setPrintIfEmpty(false);
     itemLineBand(lines);
     closingBand(lines.addFooter(QStringLiteral("GroupFooterBand1"), 10.58));
+
+    // A thermal printer in text mode prints the order's total large.
+    m_deskPrinter->setEmphasised({QStringLiteral("QRDBText5")});
+    m_deskPrinter->setErrorHandler(&ui::TApplication::handleException);
+    QrCupom->setDirectPrint([printer = m_deskPrinter](const auto& pages) { return printer->print(pages); });
 }
 
 void TFmCupom::showReceipt()

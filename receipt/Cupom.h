@@ -3,6 +3,10 @@
 
 #include <QWidget>
 
+namespace escpos {
+class DeskPrinter;
+}
+
 // The receipt holder: a window that is never shown and exists only to carry the receipt of the
 // order on which Dados.tbPedidos stands.
 class TFmCupom : public QWidget {
@@ -18,6 +22,12 @@ public:
 
     // The receipt's pages as they would print now.
     report::PageModel generate() const;
+
+    // The desk's receipt printer, which the preview prints on when the desk settings name one.
+    escpos::DeskPrinter* deskPrinter() const { return m_deskPrinter; }
+
+private:
+    escpos::DeskPrinter* m_deskPrinter;
 };
 
 extern TFmCupom* FmCupom;

@@ -137,6 +137,9 @@ void TQuickRep::preview()
 
 void TQuickRep::print()
 {
+    // Generated afresh, as for any print, when the desk's own printer takes it.
+    if (m_directPrint && m_directPrint([this] { return generate(); }))
+        return;
     // No printer installed: nothing to choose and nothing to print on, and no message either. A
     // print service that does not answer lists no printers too, but the operator must hear that
     // the receipt was not printed.

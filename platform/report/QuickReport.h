@@ -12,6 +12,11 @@ namespace report {
 
 class TQRPreview;
 
+// Prints the pages on a desk's own printer straight away, without the print dialog (a receipt
+// printer); false when the desk has none, and the dialog serves. It may throw, and tells a
+// failure that comes later itself.
+using DirectPrint = std::function<bool(const std::function<PageModel()>& pages)>;
+
 // A banded report: a title band, a detail band and sub-detail bands with their footers, printed
 // in that order. The report is bound to no dataset of its own; with print-if-empty on it prints
 // its title and detail once, with it off it prints nothing. Data comes in through the callbacks
@@ -57,8 +62,10 @@ public:
 
     // The print dialog on the report's printer, carrying the report's paper, then printTo() it.
     // With no printer installed it does nothing and shows nothing; a print service that is set
-    // up but does not answer throws (see checkPrintService()).
+    // up but does not answer throws (see checkPrintService()). Where the direct print takes the
+    // pages, there is no dialog.
     void print();
+    void setDirectPrint(DirectPrint print) { m_directPrint = std::move(print); }
 
     // Generates afresh from the callbacks and the clock of this moment and prints on `printer`,
     // as a job named by setJobName(). Throws std::runtime_error when the print service does not
@@ -78,6 +85,7 @@ private:
     Clock m_clock;
     std::function<QString()> m_jobName;
     ErrorHandler m_onError;
+    DirectPrint m_directPrint;
     std::unique_ptr<TQRBand> m_title;
     std::unique_ptr<TQRBand> m_detail;
     std::vector<std::unique_ptr<TQRSubDetail>> m_subDetails;

@@ -1,6 +1,7 @@
 #include "platform/report/ReportFonts.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QImage>
 
 namespace report {
@@ -34,12 +35,16 @@ QString metricTwin(const QString& family)
 
 QString resolvedFamily(const QString& family)
 {
+    // Asking the font database costs a search of fontconfig's lists, and every printed item
+    // asks: the answer is kept for the run, as the fonts installed do not change under it.
+    static QHash<QString, QString> resolved;
+    if (const auto it = resolved.constFind(family); it != resolved.cend())
+        return *it;
     // fontconfig usually maps these itself, but only where its alias rules are installed; asking
     // for the twin by name makes the choice the same on every machine that has the twin.
     const QString twin = metricTwin(family);
-    if (twin.isEmpty() || QFontDatabase::hasFamily(family) || !QFontDatabase::hasFamily(twin))
-        return family;
-    return twin;
+    const bool useTwin = !twin.isEmpty() && !QFontDatabase::hasFamily(family) && QFontDatabase::hasFamily(twin);
+    return *resolved.insert(family, useTwin ? twin : family);
 }
 
 QFont resolvedFont(const ItemFont& font)

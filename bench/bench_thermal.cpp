@@ -1,0 +1,89 @@
+// Building a thermal printer's job from the receipt, as the preview's print button does: the
+// page model generated afresh, then the ESC/POS bytes, whole, before anything is sent. A receipt
+// of 30 lines is held to a time of its own, as the operator waits for it; one of 1,000 lines
+// against one of 100 in the same run, so that the cost is seen to grow with the lines alone.
+// usage: vq_bench_thermal [database paths, unused: the orders are built here]
+#include "bench/Measure.h"
+#include "data/base.h"
+#include "platform/report/escpos/Jobs.h"
+#include "receipt/Cupom.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+void useNewDatabase(const QTemporaryDir& dir)
+{
+    const QString ini = dir.filePath("aliases.ini");
+    QFile f(ini);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(QStringLiteral("[Vorquell]\ndriver=sqlite\npath=%1\n").arg(dir.filePath("thermal.sqlite")).toUtf8());
+    f.close();
+    qputenv("VORQUELL_ALIASES", QFile::encodeName(ini));
+}
+
+void addOrder(TDados& dados, int numero, int lines)
+{
+    db::Connection& c = dados.BancodeDados->connection();
+    c.exec(QStringLiteral("INSERT INTO pedidos (Numero, Cliente, Valor) VALUES (%1, 1, 0)").arg(numero));
+    c.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                          "INSERT INTO itens (Numero, Produto, Quantidade, Valor) "
+                          "SELECT %2, 1 + i % 50, 1 + i % 7, 0 FROM n")
+               .arg(lines)
+               .arg(numero));
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    QTemporaryDir dir;
+    useNewDatabase(dir);
+    TDados dados;
+    Dados = &dados;
+    db::Connection& c = dados.BancodeDados->connection();
+    c.exec("INSERT INTO clientes (Codigo, Nome, Endereco, Telefone) "
+           "VALUES (1, 'João Conceição', 'Praça da Sé, 12', '(11) 5555-0101')");
+    c.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+           "INSERT INTO produtos (Codigo, Descricao, Preco_Unit) SELECT i, 'Pão de número ' || i, i * 1.25 FROM n");
+    addOrder(dados, 1, 30);
+    addOrder(dados, 2, 100);
+    addOrder(dados, 3, 1000);
+    for (db::TTable* t : {dados.tbItens, dados.tbPedidos, dados.tbProdutos, dados.tbClientes})
+        t->Close();
+    for (db::TTable* t : {dados.tbClientes, dados.tbProdutos, dados.tbPedidos, dados.tbItens})
+        t->Open();
+
+    TFmCupom holder;
+    FmCupom = &holder;
+    for (const escpos::Mode mode : {escpos::Mode::Image, escpos::Mode::Text}) {
+        escpos::PrinterSettings printer;
+        printer.mode = mode;
+        const char* name = mode == escpos::Mode::Image ? "image" : "text";
+        const auto building = [&](int numero, int runs) {
+            dados.tbPedidos->FindKey({numero});
+            const auto build = [&] { escpos::buildJob(holder.generate(), printer, {QStringLiteral("QRDBText5")}); };
+            build(); // the first run warms the fonts and the statements
+            return bench::measure(runs, build);
+        };
+        const bench::Timing thirty = building(1, 15);
+        const bench::Timing hundred = building(2, 9);
+        const bench::Timing thousand = building(3, 5);
+        bench::reportAlone(qPrintable(QStringLiteral("build the %1 job of a receipt of 30 lines (generated afresh)").arg(name)),
+                           thirty, 20.0);
+        bench::reportRatio(
+            qPrintable(QStringLiteral("build the %1 job of a receipt of 1,000 lines against one of 100 lines (linear cost)")
+                           .arg(name)),
+            thousand, hundred, 12.0);
+    }
+
+    FmCupom = nullptr;
+    Dados = nullptr;
+    return bench::failures() ? 1 : 0;
+}
