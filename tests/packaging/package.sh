@@ -50,6 +50,21 @@ grep -q "^SQLite 3\." <<<"$out" && grep -q "^Qt 6\." <<<"$out" || fail "--versio
 [ ! -e "$work/data" ] || fail "--version or --help made $work/data"
 echo "installed program: $(tr '\n' ' ' <<<"$out")"
 
+# The installed program's window, offscreen: it opens its database and loads Qt's Portuguese
+# texts from its own share folder, not from Qt's.
+"$root/usr/bin/vorquell" >"$work/run.log" 2>&1 &
+program=$!
+for _ in $(seq 100); do [ -s "$work/data/vorquell/vorquell.sqlite" ] && break; sleep 0.1; done
+sleep 0.5
+kill -0 "$program" 2>/dev/null || { cat "$work/run.log"; fail "the installed program did not stay open"; }
+loaded=$(grep -o "/[^ ]*qtbase_pt_BR.qm" "/proc/$program/maps" | sort -u || true)
+kill "$program"; wait "$program" 2>/dev/null || true
+# Its daily backup runs in a process of its own: let it finish before the folder goes.
+for _ in $(seq 100); do pgrep -f -- "$root/usr/bin/vorquell --backup-auto" >/dev/null || break; sleep 0.1; done
+[ -f "$work/data/vorquell/vorquell.sqlite" ] || fail "the installed program made no database"
+[ "$loaded" = "$root/usr/share/vorquell/translations/qtbase_pt_BR.qm" ] || fail "Qt's texts loaded from: ${loaded:-nowhere}"
+echo "installed program ran, with $loaded"
+
 desktop-file-validate "$root/usr/share/applications/vorquell.desktop" || fail "desktop-file-validate"
 grep -qx "Name=Vorquell System" "$root/usr/share/applications/vorquell.desktop" || fail "the menu entry's name"
 appstreamcli validate --no-net "$root/usr/share/metainfo/br.com.vorquell.Vorquell.metainfo.xml" || fail "appstreamcli validate"
