@@ -5,8 +5,9 @@
 
 QString programVersion() { return QStringLiteral(VORQUELL_VERSION); }
 
-QString versionText()
+QString libraryVersions()
 {
-    return QStringLiteral("Vorquell System %1\nSQLite %2\nQt %3")
-        .arg(programVersion(), QString::fromLatin1(sqlite3_libversion()), QString::fromLatin1(qVersion()));
+    return QStringLiteral("SQLite %1\nQt %2").arg(QString::fromLatin1(sqlite3_libversion()), QString::fromLatin1(qVersion()));
 }
+
+QString versionText() { return QStringLiteral("Vorquell System %1\n%2").arg(programVersion(), libraryVersions()); }

@@ -27,10 +27,7 @@ TfmSobre::TfmSobre(QWidget* parent) : ui::TForm(parent)
     Label1->setFont(ui::designFont(QStringLiteral("Arial"), 16, true));
     Label1->move(12, 114);
     Label1->adjustSize();
-    // The first line names the program once more with its version; the box shows it as "Versão".
-    QStringList lines = versionText().split(QLatin1Char('\n'));
-    lines.first() = QStringLiteral("Versão %1").arg(programVersion());
-    lbVersoes = new QLabel(lines.join(QLatin1Char('\n')), this);
+    lbVersoes = new QLabel(QStringLiteral("Versão %1\n%2").arg(programVersion(), libraryVersions()), this);
     lbVersoes->setObjectName(QStringLiteral("lbVersoes"));
     lbVersoes->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lbVersoes->move(12, 138);

@@ -4,7 +4,6 @@
 // grid that claims Tab. Then the new keys' own commands run as an operator uses them: F1, F6,
 // F7, and F3 in the order window.
 #include "app/Global.h"
-#include "app/Version.h"
 #include "desk/Sobre.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Panel.h"
@@ -20,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace vqtest;
 
@@ -189,13 +189,12 @@ void TstKeys::f1ShowsTheAboutBox()
 {
     Program program;
     program.showMain();
-    const QString versions = versionText().section('\n', 1);
     // Closed once by Esc, once by Enter and once by its button's Alt+F.
     for (const auto& close : {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_Return, Qt::NoModifier},
                               std::pair{Qt::Key_F, Qt::AltModifier}}) {
         auto seen = answerNextModal([&](QWidget* box) {
-            QVERIFY(box->findChild<QLabel*>("lbVersoes")->text().endsWith(versions));
-            QVERIFY(box->findChild<QLabel*>("lbVersoes")->text().startsWith("Versão " + programVersion()));
+            QCOMPARE(box->findChild<QLabel*>("lbVersoes")->text(),
+                     QString("Versão %1\nSQLite %2\nQt %3").arg(VQ_PROJECT_VERSION, sqlite3_libversion(), qVersion()));
             key(close.first, close.second);
         });
         key(Qt::Key_F1);
