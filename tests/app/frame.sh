@@ -2,7 +2,7 @@
 # The main window's frame under a real window manager (openbox on a private X server): the
 # program asks for a close box only and a fixed size, the window manager grants neither resizing
 # nor maximizing, a resize or a double click on the title bar leaves the window at its designed
-# size, and Alt+F4 ends the program as "Finaliza" does.
+# size, the logo is its icon, and Alt+F4 ends the program as "Finaliza" does.
 set -euo pipefail
 binary=$1
 work=$(mktemp -d)
@@ -53,6 +53,9 @@ read -r x y < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Ab
 xdotool mousemove $((x + 300)) $((y - 8)) click --repeat 2 --delay 80 1
 sleep 0.5
 [ "$(size)" = 612x433 ] || fail "a double click on the title bar made it $(size)"
+# The logo is the window's icon, at the sizes a task list or a switcher shows.
+icons=$(xprop -id "$window" _NET_WM_ICON | grep -o "Icon ([0-9]* x [0-9]*)" | tr '\n' ' ')
+for size in 16 32 48 128; do grep -q "Icon ($size x $size)" <<<"$icons" || fail "no $size-pixel window icon: $icons"; done
 echo "frame: fixed at 612x433, close allowed, no resizing or maximizing ($allowed)"
 
 xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
