@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 
 #include "app/Backups.h"
+#include "app/Version.h"
 #include "backup/Copy.h"
 #include "backup/Folder.h"
 #include "backup/Handle.h"
@@ -40,6 +41,7 @@ const char* const usage =
     "                      confere\n"
     "  --backup-auto       a cópia diária, quando ainda não há uma de hoje; o programa a inicia\n"
     "                      sozinho ao abrir\n"
+    "  --version, -V       mostra a versão do programa e as do SQLite e do Qt com que ele roda\n"
     "  --help              mostra esta ajuda\n";
 
 void say(const QString& text) { std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stdout); }
@@ -218,7 +220,7 @@ int check(const QStringList& args)
 
 std::optional<int> runCommand(int& argc, char** argv)
 {
-    if (argc < 2 || std::strncmp(argv[1], "--", 2) != 0)
+    if (argc < 2 || (std::strncmp(argv[1], "--", 2) != 0 && std::strcmp(argv[1], "-V") != 0))
         return std::nullopt;
     const QString command = QString::fromLocal8Bit(argv[1]);
     QStringList args;
@@ -227,6 +229,10 @@ std::optional<int> runCommand(int& argc, char** argv)
     try {
         if (command == QLatin1String("--help")) {
             std::fputs(usage, stdout);
+            return 0;
+        }
+        if ((command == QLatin1String("--version") || command == QLatin1String("-V")) && args.isEmpty()) {
+            say(versionText());
             return 0;
         }
         if (command == QLatin1String("--backup") && args.size() <= 1)

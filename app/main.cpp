@@ -8,6 +8,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageBoxes.h"
 
+#include <QIcon>
+
 int main(int argc, char** argv)
 {
     if (std::optional<int> status = runCommand(argc, argv))
@@ -20,6 +22,13 @@ int main(int argc, char** argv)
                             ui::programTitle());
     });
     createProgram();
+    // The logo for the window manager's task list and switcher, and the menu entry the desktop
+    // matches the program's windows with.
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icon-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("vorquell"));
     fmPrincipal->show();
     startAutomaticBackup(QCoreApplication::applicationFilePath());
     const int status = app.exec();

@@ -3,6 +3,7 @@
 #include "app/Global.h"
 #include "data/base.h"
 #include "platform/db/IndexGuard.h"
+#include "platform/ui/ButtonKeys.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Glyphs.h"
@@ -35,6 +36,7 @@ TfmPedidos::TfmPedidos(QWidget* parent) : ui::TForm(parent)
     setClientSize(469, 394);
     buildHeader();
     buildLines();
+    ui::addButtonKey(SpeedButton3, QKeySequence(Qt::Key_F3), QStringLiteral("Busca o cliente pelo telefone"));
     connect(qApp, &QApplication::focusChanged, this, ui::guarded([this](QWidget* old, QWidget* now) { focusChanged(old, now); }));
 }
 

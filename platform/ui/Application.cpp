@@ -51,15 +51,21 @@ int& useFormatLocale(int& argc)
 
 // Qt's own texts (the message boxes' "&Sim" and "&Não", the print and file dialogs) in
 // Portuguese, the language of the program's own texts whatever the locale of its formats, so that
-// no box mixes two languages. qtbase holds every dialog and button the program shows.
+// no box mixes two languages. qtbase holds every dialog and button the program shows. An installed
+// program carries its own copy in share/PROGRAM/translations beside its bin folder, so that a desk
+// needs no translations of Qt's for other languages; Qt's own folder serves a program run from
+// its build.
 void installQtTranslation(QCoreApplication& app)
 {
+    const QString own = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/")
+                        + QCoreApplication::applicationName() + QStringLiteral("/translations");
     auto* translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+    for (const QString& folder : {own, QLibraryInfo::path(QLibraryInfo::TranslationsPath)})
+        if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+            QCoreApplication::installTranslator(translator);
+            return;
+        }
+    delete translator;
 }
 
 // An Alt+letter that no button's "&" claims would otherwise type its letter into the focused

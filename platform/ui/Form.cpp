@@ -167,6 +167,15 @@ bool TForm::event(QEvent* event)
         guard([this] { formActivate(); });
         return true;
     }
+    // A data grid claims Tab for its cells: Ctrl+Tab and Ctrl+Shift+Tab, which reach the window
+    // unused, move the focus on out of it, so that every control can be reached by keys.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && key->modifiers().testFlag(Qt::ControlModifier)) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier));
+            return true;
+        }
+    }
     return QWidget::event(event);
 }
 

@@ -15,6 +15,7 @@
 #include "tests/support/Wait.h"
 
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace vqtest;
 
@@ -51,6 +52,8 @@ class TstCommandLine : public QObject {
 private slots:
     void cleanup() { QCOMPARE(takeModalLeftovers(), QStringList()); }
     void helpListsTheCommands();
+    void versionNamesTheLibrariesItRunsWith_data();
+    void versionNamesTheLibrariesItRunsWith();
     void refusedCommandsChangeNothing_data();
     void refusedCommandsChangeNothing();
     void backupCheckAndRestoreWhileAnotherDeskTakesOrders();
@@ -71,9 +74,27 @@ void TstCommandLine::helpListsTheCommands()
 {
     const Run r = vorquell({"--help"});
     QCOMPARE(r.status, 0);
-    for (const char* command : {"--backup [ARQUIVO]", "--restore ARQUIVO", "--check", "--help"})
+    for (const char* command : {"--backup [ARQUIVO]", "--restore ARQUIVO", "--check", "--version, -V", "--help"})
         QVERIFY2(r.out.contains(command), qPrintable(r.out));
     QVERIFY(r.err.isEmpty());
+}
+
+void TstCommandLine::versionNamesTheLibrariesItRunsWith_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("long") << "--version";
+    QTest::newRow("short") << "-V";
+}
+
+// The libraries' versions are those loaded at run time, read here from the same libraries.
+void TstCommandLine::versionNamesTheLibrariesItRunsWith()
+{
+    QFETCH(QString, option);
+    const Run r = vorquell({option});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QString("Vorquell System %1\nSQLite %2\nQt %3\n").arg(VQ_PROJECT_VERSION, sqlite3_libversion(), qVersion()));
+    QVERIFY(r.err.isEmpty());
+    QCOMPARE(vorquell({option, "x"}).status, 2);
 }
 
 void TstCommandLine::refusedCommandsChangeNothing_data()
