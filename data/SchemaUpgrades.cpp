@@ -1,5 +1,6 @@
 // The database's versions after the first. A step's statements bring a file of the version
 // before it up to its own; a new database gets every step at once.
+#include "data/Telefone.h"
 #include "data/base.h"
 
 std::vector<db::SchemaStep> TDados::schemaUpgrades()
@@ -8,6 +9,9 @@ std::vector<db::SchemaStep> TDados::schemaUpgrades()
         // "Pedidos Pendentes" of a shop with years of released orders reads only the open ones,
         // in the order of the table itself, as without the index.
         {2, {"CREATE INDEX idxAbertos ON pedidos (rid) WHERE Situacao=False or Situacao Is Null"}},
+        // The call card finds the caller by the telephone's digits and reads their last orders
+        // through an index, not by reading every client or order.
+        {3, telefone::digitsColumnSchema() << QStringLiteral("CREATE INDEX idxPedidosCliente ON pedidos (Cliente, Numero)")},
     };
 }
 

@@ -40,4 +40,15 @@ QStringList tablesOf(const QStringList& schema)
     return tables;
 }
 
+QString forEngine(const QString& statement, const QString& engine)
+{
+    if (!statement.startsWith(QLatin1Char('{')))
+        return statement;
+    const qsizetype close = statement.indexOf(QLatin1Char('}'));
+    const QStringView mark = QStringView(statement).mid(1, close - 1);
+    if (mark != QLatin1String("sqlite") && mark != QLatin1String("postgres"))
+        return statement; // "{rowid}" and the like belong to the statement itself
+    return mark == engine ? statement.mid(close + 1).trimmed() : QString();
+}
+
 }
