@@ -1,4 +1,5 @@
 #include "desk/Principal.h"
+#include "desk/PrincipalLigacao.h"
 
 #include "app/Global.h"
 #include "data/base.h"
@@ -39,6 +40,7 @@ TfmPrincipal::TfmPrincipal(QWidget* parent) : ui::TForm(parent)
     setClientSize(612, 433);
     buildList();
     buildPanels();
+    installCallCard(*this);
 }
 
 void TfmPrincipal::buildList()
