@@ -2,6 +2,7 @@
 // repeated, or a new client for an unknown number; and a call arriving while an order is typed.
 #include "app/Global.h"
 #include "desk/Ligacao.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/dbaware/DBEdit.h"
 #include "platform/ui/dbaware/DBLookupComboBox.h"
@@ -13,6 +14,9 @@
 #include "tests/support/UiTestMain.h"
 
 #include <QLabel>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QtTest>
@@ -262,6 +266,57 @@ private slots:
         fmLigacao->chamada(QString(), QString(), "Número não informado");
         QCOMPARE(fmLigacao->lbLinha->text(), QString("Número não informado"));
         QCOMPARE(fmLigacao->lvClientes->topLevelItemCount(), 0);
+        key(Qt::Key_Escape);
+    }
+
+    // The desk's settings name an NCID server: the main window tells the line's state beside
+    // its title, and a call opens the card on the caller.
+    void callerLineFromTheDeskSettings()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        QTemporaryDir dir;
+        QFile ini(dir.filePath("mesa.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QString("[Impressora]\nnome=X\n\n[Telefone]\nfonte=ncid\nservidor=127.0.0.1:%1\n").arg(server.serverPort()).toUtf8());
+        ini.close();
+        qputenv("VORQUELL_MESA", ini.fileName().toUtf8());
+        Program program(shop);
+        qunsetenv("VORQUELL_MESA");
+        program.showMain();
+        auto* state = fmPrincipal->findChild<QLabel*>("lbLinhaTelefone");
+        QVERIFY(state && fmPrincipal->Panel1->isAncestorOf(state));
+        QVERIFY(waitUntil([&] { return server.hasPendingConnections(); }));
+        QTcpSocket* ncid = server.nextPendingConnection();
+        ncid->write("200 NCID\r\n300 End of connection startup\r\n");
+        QVERIFY(waitUntil([&] { return state->text().startsWith("NCID: conectado a 127.0.0.1:"); }));
+        ncid->write("CID: *DATE*12312026*TIME*1450*LINE*-*NMBR*1133331111*MESG*NONE*NAME*ANA S*\r\n");
+        QVERIFY(waitUntil([] { return fmLigacao->isVisible(); }));
+        QCOMPARE(fmLigacao->windowTitle(), QString("Ligação 1133331111"));
+        QCOMPARE(fmLigacao->lbLinha->text(), QString("ANA S"));
+        QCOMPARE(texts(fmLigacao->lvClientes, 1), QStringList{"Ana"});
+        QVERIFY(waitUntil([] { return QApplication::activeWindow() == fmLigacao; }));
+        delete ncid;
+        QVERIFY(waitUntil([&] { return state->text().startsWith("NCID: sem conexão"); }));
+        key(Qt::Key_Escape);
+    }
+
+    // No section, no line: nothing is shown and F2 still works; a wrong one says why.
+    void deskSettingsWithoutALine()
+    {
+        QTemporaryDir dir;
+        QFile ini(dir.filePath("mesa.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Telefone]\nfonte=fax\n");
+        ini.close();
+        qputenv("VORQUELL_MESA", ini.fileName().toUtf8());
+        Program program(shop);
+        qunsetenv("VORQUELL_MESA");
+        program.showMain();
+        auto* state = fmPrincipal->findChild<QLabel*>("lbLinhaTelefone");
+        QVERIFY(state->toolTip().startsWith("Telefone: fonte \"fax\" desconhecida em "));
+        callByHand("4444-0000");
+        QCOMPARE(texts(fmLigacao->lvClientes, 1), QStringList{"Davi"});
         key(Qt::Key_Escape);
     }
 };
