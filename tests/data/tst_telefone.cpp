@@ -3,6 +3,8 @@
 #include "data/Ligacao.h"
 #include "data/Telefone.h"
 #include "data/base.h"
+#include "platform/db/PostgresDriver.h"
+#include "platform/db/SqliteDriver.h"
 #include "tests/support/Shop.h"
 
 #include <QtTest>
@@ -17,6 +19,7 @@ private slots:
     void numberRule();
     void everyWriteKeepsTheDigits();
     void lookupIsAnIndexRange();
+    void olderDatabaseGetsTheDigits();
 
 private:
     std::unique_ptr<vqtest::Shop> shop;
@@ -123,6 +126,32 @@ void TstTelefone::lookupIsAnIndexRange()
         plan += o->value(3, db::ColumnType::Text).toString();
     o->reset();
     QVERIFY2(plan.contains("idxPedidosCliente") && !plan.contains("TEMP B-TREE"), qPrintable(plan));
+}
+
+// A shop's database of the version before: its clients get their digits in the upgrade.
+void TstTelefone::olderDatabaseGetsTheDigits()
+{
+    vqtest::TempAlias alias;
+    std::vector<db::SchemaStep> before;
+    for (const db::SchemaStep& step : TDados::schemaUpgrades())
+        if (step.version <= 2)
+            before.push_back(step);
+    {
+        std::unique_ptr<db::Connection> c =
+            vqtest::onPostgres()
+                ? db::openPostgres({"127.0.0.1", alias.port, alias.database, "postgres", {}, {}, 300, TDados::schema(), 2, before})
+                : db::openSqlite({alias.databasePath, 300, TDados::schema(), 2, before});
+        QVERIFY(!c->indexColumns("idxDigitos").size());
+        c->exec("INSERT INTO clientes (Codigo, Nome, Telefone) VALUES (1, 'Ana', '(11) 3333-1111'), (2, 'Bia', NULL)");
+    }
+    TDados* shared = Dados;
+    {
+        TDados upgraded;
+        Dados = &upgraded;
+        QCOMPARE(codesFor("+55 11 3333-1111"), QList<int>{1});
+        QCOMPARE(upgraded.BancodeDados->connection().indexColumns("idxPedidosCliente").size(), 2);
+    }
+    Dados = shared;
 }
 
 QTEST_GUILESS_MAIN(TstTelefone)
