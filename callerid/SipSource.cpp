@@ -1,11 +1,15 @@
 #include "callerid/SipSource.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QUrl>
+#include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace callerid {
@@ -101,6 +105,9 @@ void SipSource::start()
     m_helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_helper.setStandardOutputFile(QProcess::nullDevice());
     m_helper.setStandardInputFile(QProcess::nullDevice());
+    // A desk program ended by a signal still takes its helper with it, so that the next start
+    // finds the SIP port free.
+    m_helper.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_helper.start(m_settings.program, {QStringLiteral("-f"), m_dir->path()});
     m_controlRetry.start(200);
 }
@@ -141,7 +148,10 @@ bool SipSource::writeConfiguration(QString* problem)
         listen = QStringLiteral("sip_listen %1\n").arg(m_settings.listen);
         account = QStringLiteral("<sip:mesa@%1>;regint=0;answermode=manual\n").arg(m_settings.listen);
     }
-    m_dir = std::make_unique<QTemporaryDir>();
+    // The user's runtime folder, private and emptied at logout, rather than /tmp: a program
+    // ended by a signal leaves the folder behind.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    m_dir = std::make_unique<QTemporaryDir>((runtime.isEmpty() ? QDir::tempPath() : runtime) + QStringLiteral("/vorquell-sip-XXXXXX"));
     if (!m_dir->isValid()) {
         *problem = QStringLiteral("sem pasta temporária");
         return false;

@@ -75,10 +75,10 @@ void TfmLigacao::buildLists()
     lbResumo = ui::makeLabel(this, "lbResumo", QString(), {8, 130});
     lbResumo->setFixedWidth(584);
     lvPedidos = makeList(this, "lvPedidos", {QStringLiteral("Nº Pedido"), QStringLiteral("Data"), QStringLiteral("Hora"), QStringLiteral("Valor"), QStringLiteral("Situação")},
-                         {60, 70, 60, 75, 70}, {8, 148, 290, 150});
-    lvItens = makeList(this, "lvItens", {QStringLiteral("Produto"), QStringLiteral("Quantidade"), QStringLiteral("Preço Unitário"), QStringLiteral("Total")},
-                       {120, 60, 50, 50}, {302, 148, 290, 150});
-    lbAviso = ui::makeLabel(this, "lbAviso", QString(), {8, 304});
+                         {52, 68, 56, 64, 62}, {8, 148, 310, 190});
+    lvItens = makeList(this, "lvItens", {QStringLiteral("Produto"), QStringLiteral("Qtde."), QStringLiteral("Preço"), QStringLiteral("Total")},
+                       {104, 40, 62, 62}, {322, 148, 270, 190});
+    lbAviso = ui::makeLabel(this, "lbAviso", QString(), {8, 342});
     lbAviso->setFixedWidth(584);
     QPalette red = lbAviso->palette();
     red.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
