@@ -17,6 +17,7 @@ namespace callerid {
 namespace {
 
 constexpr int maxEventBytes = 65536;
+constexpr int controlWaitMs = 15000; // a busy machine starts the helper slowly
 
 // A port free on loopback for the helper's control connection.
 quint16 freePort()
@@ -53,8 +54,12 @@ SipSource::SipSource(SipSettings settings, QObject* parent) : Source(parent), m_
     });
     connect(&m_control, &QTcpSocket::readyRead, this, [this] { readControl(); });
     connect(&m_control, &QTcpSocket::errorOccurred, this, [this] {
-        if (m_helper.state() == QProcess::Running && m_control.state() != QAbstractSocket::ConnectedState && m_controlTries < 50)
+        if (m_helper.state() != QProcess::Running || m_control.state() == QAbstractSocket::ConnectedState)
+            return;
+        if (m_controlWait.elapsed() < controlWaitMs)
             m_controlRetry.start(100); // the helper is still opening its control port
+        else
+            failed(QStringLiteral("%1 não abriu seu controle").arg(m_settings.program));
     });
     connect(&m_control, &QTcpSocket::disconnected, this, [this] { failed(QStringLiteral("o controle de %1 caiu").arg(m_settings.program)); });
 }
@@ -101,7 +106,7 @@ void SipSource::start()
     }
     setState(QStringLiteral("SIP: iniciando (%1)").arg(what()));
     m_buffer.clear();
-    m_controlTries = 0;
+    m_controlWait.start();
     m_helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_helper.setStandardOutputFile(QProcess::nullDevice());
     m_helper.setStandardInputFile(QProcess::nullDevice());
@@ -157,7 +162,11 @@ bool SipSource::writeConfiguration(QString* problem)
         return false;
     }
     QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    m_controlPort = freePort();
+    // Not the SIP port itself, which the helper takes only once it runs.
+    const quint16 sipPort = quint16(m_settings.listen.section(QLatin1Char(':'), -1).toUInt());
+    do
+        m_controlPort = freePort();
+    while (m_controlPort == sipPort);
     const QString config = QStringLiteral(
         "module_path /usr/lib/baresip/modules\n%1ctrl_tcp_listen 127.0.0.1:%2\n"
         "module g711.so\nmodule_app account.so\nmodule_app ctrl_tcp.so\n"
@@ -179,7 +188,6 @@ void SipSource::connectControl()
 {
     if (m_helper.state() != QProcess::Running)
         return;
-    ++m_controlTries;
     m_control.abort();
     m_control.connectToHost(QHostAddress::LocalHost, m_controlPort);
 }

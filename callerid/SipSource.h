@@ -1,6 +1,7 @@
 #pragma once
 #include "callerid/Source.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -47,7 +48,7 @@ private:
     QProcess m_helper;
     QTcpSocket m_control;
     QTimer m_controlRetry;
-    int m_controlTries = 0;
+    QElapsedTimer m_controlWait; // since the helper was started
     quint16 m_controlPort = 0;
     QByteArray m_buffer;
 };

@@ -117,7 +117,7 @@ private slots:
         SipSource source({{}, {}, QString("127.0.0.1:%1").arg(port)});
         QSignalSpy calls(&source, &SipSource::incoming);
         source.start();
-        QTRY_VERIFY_WITH_TIMEOUT(source.state().startsWith("SIP: aguardando chamadas (escuta 127.0.0.1:"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(source.state().startsWith("SIP: aguardando chamadas (escuta 127.0.0.1:"), 20000);
         QVERIFY(call(dir, port, R"("Mario Rossi" <sip:+5511933331111@127.0.0.1>)"));
         QTRY_COMPARE(calls.size(), 1);
         QCOMPARE(calls[0][0].value<Call>().number, QString("+5511933331111"));
