@@ -263,6 +263,15 @@ private slots:
         fmLigacao->chamada("44440000", QString(), QString());
         QVERIFY(waitUntil([] { return QApplication::activeWindow() == fmLigacao; }));
         QCOMPARE(texts(fmLigacao->lvClientes, 1), QStringList{"Davi"});
+        // Two calls close together: the card is on the second, and nothing was written.
+        fmLigacao->chamada("1133331111", "ANA", QString());
+        fmLigacao->chamada("33332222", QString(), QString());
+        QCOMPARE(fmLigacao->windowTitle(), QString("Ligação 33332222"));
+        QCOMPARE(texts(fmLigacao->lvClientes, 1), (QStringList{"Bruno", "Carla"}));
+        QCOMPARE(fmLigacao->lbLinha->text(), QString());
+        QCOMPARE(number("SELECT COUNT(*) FROM pedidos"), 8.0);
+        QCOMPARE(number("SELECT Pedido FROM informativo"), 9.0);
+        QVERIFY(!Dados->BancodeDados->InTransaction());
         fmLigacao->chamada(QString(), QString(), "Número não informado");
         QCOMPARE(fmLigacao->lbLinha->text(), QString("Número não informado"));
         QCOMPARE(fmLigacao->lvClientes->topLevelItemCount(), 0);
