@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/prctl.h>
 
 using callerid::Call;
 using callerid::ModemSource;
@@ -22,6 +24,7 @@ struct PtyPair {
     QString line() const { return dir.filePath("line"); }
     bool start()
     {
+        socat.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); }); // a crashed test leaves none
         socat.start("socat", {"PTY,raw,echo=0,link=" + modem(), "PTY,raw,echo=0,link=" + line()});
         return socat.waitForStarted() && QTest::qWaitFor([this] { return QFile::exists(modem()) && QFile::exists(line()); }, 5000);
     }
