@@ -43,6 +43,26 @@ a=rtpmap:0 PCMU/8000
 </scenario>
 )";
 
+// A registrar that takes the desk's registration a moment late, so that the line's control is
+// connected when the answer comes (its retransmissions meanwhile are sipp's to ignore).
+const char* const registrar = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="registrar">
+  <recv request="REGISTER"/>
+  <pause milliseconds="1500"/>
+  <send><![CDATA[
+SIP/2.0 200 OK
+[last_Via:]
+[last_From:]
+[last_To:];tag=[pid]SIPpTag01[call_number]
+[last_Call-ID:]
+[last_CSeq:]
+Contact: <sip:mesa1@[remote_ip]:[remote_port]>;expires=3600
+Expires: 3600
+Content-Length: 0
+]]></send>
+</scenario>
+)";
+
 quint16 freePort()
 {
     QTcpServer probe;
@@ -131,6 +151,33 @@ private slots:
         QVERIFY(call(dir, port, "<sip:anonymous@anonymous.invalid>"));
         QTRY_COMPARE(calls.size(), 2);
         QCOMPARE(calls[1][0].value<Call>().noNumber, QString("Número não informado pelo chamador"));
+    }
+
+    // Registered as an extension with the password from its own file.
+    void registeredAccount()
+    {
+        QTemporaryDir dir;
+        QFile password(dir.filePath("senha"));
+        QVERIFY(password.open(QIODevice::WriteOnly));
+        password.write("segredo\n");
+        password.close();
+        password.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        QFile scenarioFile(dir.filePath("registrar.xml"));
+        QVERIFY(scenarioFile.open(QIODevice::WriteOnly));
+        scenarioFile.write(registrar);
+        scenarioFile.close();
+        const quint16 port = freePort();
+        QProcess sipp;
+        sipp.start("sipp", {"-sf", scenarioFile.fileName(), "-m", "1", "-i", "127.0.0.1", "-p", QString::number(port),
+                            "-nostdin", "-timeout", "20s"});
+        QVERIFY(sipp.waitForStarted());
+        QTest::qWait(300);
+        const QString account = QString("sip:mesa1@127.0.0.1:%1").arg(port);
+        SipSource source({account, password.fileName(), {}});
+        source.start();
+        QTRY_COMPARE_WITH_TIMEOUT(source.state(), "SIP: registrado (" + account + ")", 15000);
+        QVERIFY(sipp.waitForFinished(10000));
+        QCOMPARE(sipp.exitCode(), 0);
     }
 
     void helperMissing()
