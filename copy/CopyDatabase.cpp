@@ -111,7 +111,7 @@ std::unique_ptr<db::Statement> insertOf(db::Connection& target, const QString& t
 QStringList columnsToCopy(db::Connection& source, const QString& table)
 {
     QStringList ours;
-    for (const QString& column : db::columnsOf(TDados::schema(), table))
+    for (const QString& column : db::columnsOf(TDados::wholeSchema(), table))
         if (column.compare(QLatin1String("rid"), Qt::CaseInsensitive) != 0)
             ours << column;
     auto read = source.prepareReader(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));

@@ -1,5 +1,6 @@
 // The database's versions after the first. A step's statements bring a file of the version
 // before it up to its own; a new database gets every step at once.
+#include "data/Telefone.h"
 #include "data/base.h"
 
 std::vector<db::SchemaStep> TDados::schemaUpgrades()
@@ -11,7 +12,18 @@ std::vector<db::SchemaStep> TDados::schemaUpgrades()
         // The name list's typed search finds a name by its first letters as a range of this
         // index instead of reading every client.
         {3, {"CREATE INDEX idxNomeBusca ON clientes ({folded:Nome})"}},
+        // The call card finds the caller by the telephone's digits and reads their last orders
+        // through an index, not by reading every client or order.
+        {4, telefone::digitsColumnSchema() << QStringLiteral("CREATE INDEX idxPedidosCliente ON pedidos (Cliente, Numero)")},
     };
 }
 
 int TDados::schemaVersion() { return schemaUpgrades().back().version; }
+
+QStringList TDados::wholeSchema()
+{
+    QStringList all = schema();
+    for (const db::SchemaStep& step : schemaUpgrades())
+        all += step.statements;
+    return all;
+}

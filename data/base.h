@@ -75,6 +75,7 @@ public:
     static QStringList schema(); // the tables and indexes of the first version
     static std::vector<db::SchemaStep> schemaUpgrades();
     static int schemaVersion(); // the version this program writes
+    static QStringList wholeSchema(); // the first version's statements and every step's
 };
 
 extern TDados* Dados;

@@ -3,6 +3,7 @@
 
 #include "app/Global.h"
 #include "data/base.h"
+#include "desk/PrincipalLigacao.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/Fonts.h"
@@ -41,6 +42,7 @@ TfmPrincipal::TfmPrincipal(QWidget* parent) : ui::TForm(parent)
     buildList();
     buildPanels();
     addPrincipalKeys(this);
+    installCallCard(*this);
 }
 
 void TfmPrincipal::buildList()

@@ -65,6 +65,8 @@ public:
     void btClientesClick();
 
     void refreshList(); // close and open again with the text and parameter in force
+    // "&Novo Pedido" up to its window: the number drawn, the transaction, the dated order row.
+    void startNewOrder();
 
 protected:
     void formActivate() override { FormActivate(); }

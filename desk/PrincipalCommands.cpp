@@ -28,9 +28,16 @@ bool TfmPrincipal::findListOrder()
     return Dados->tbPedidos->FindKey({QueryPedidosNumero->AsInteger()});
 }
 
+void TfmPrincipal::btNovoClick()
+{
+    startNewOrder();
+    fmPedidos->showModal();
+    refreshList();
+}
+
 // The number is drawn and stored before the transaction starts, so an abandoned order still
 // uses it up.
-void TfmPrincipal::btNovoClick()
+void TfmPrincipal::startNewOrder()
 {
     Dados->nextCode(Dados->tbInformativoPedido);
     Dados->BancodeDados->StartTransaction([] {
@@ -39,8 +46,6 @@ void TfmPrincipal::btNovoClick()
         Dados->tbPedidosData->setAsDate(QDate::currentDate());
         Dados->tbPedidosHora->setAsTime(QTime::currentTime());
     });
-    fmPedidos->showModal();
-    refreshList();
 }
 
 void TfmPrincipal::btAlteraClick()

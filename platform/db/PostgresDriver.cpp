@@ -165,6 +165,7 @@ private:
 // the server's own numbering, and every index keeps nulls first, as the layer orders its keys.
 QString forPostgres(QString statement)
 {
+    statement = forEngine(statement, QStringLiteral("postgres"));
     statement.replace(QLatin1String("{rowid}"), QLatin1String("BIGSERIAL PRIMARY KEY"));
     static const QRegularExpression index(QStringLiteral("^(CREATE (?:UNIQUE )?INDEX \\w+ ON \\w+ \\()([^)]*)(\\).*)$"),
                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
@@ -207,7 +208,8 @@ void createIfEmpty(Connection& c, const PostgresOptions& o)
             for (const SchemaStep& step : o.upgrades)
                 if (step.version <= o.schemaVersion)
                     for (const QString& statement : step.statements)
-                        c.exec(forPostgres(statement));
+                        if (const QString sql = forPostgres(statement); !sql.isEmpty())
+                            c.exec(sql);
             c.exec(QStringLiteral("CREATE TABLE %1 (version INTEGER NOT NULL)").arg(versionTable));
             c.exec(QStringLiteral("INSERT INTO %1 (version) VALUES (%2)").arg(versionTable).arg(o.schemaVersion));
         }

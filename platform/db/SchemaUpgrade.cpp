@@ -14,7 +14,8 @@ void upgradeSchema(Connection& connection, int current, int target, const std::v
         for (const SchemaStep& step : steps)
             if (step.version > version && step.version <= target)
                 for (const QString& statement : step.statements)
-                    connection.exec(statement);
+                    if (!statement.isEmpty()) // a statement for the other engine
+                        connection.exec(statement);
         if (version < target)
             connection.storeSchemaVersion(target);
         connection.commit();

@@ -72,8 +72,15 @@ QStringList columnsOf(const QStringList& schema, const QString& table)
     static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\\w+)\\s*\\((.*)\\)\\s*$"),
                                            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression column(QStringLiteral("^\\s*(\\w+)"));
+    static const QRegularExpression added(QStringLiteral("^\\s*ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+(?:COLUMN\\s+)?(\\w+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
     QStringList columns;
     for (const QString& statement : schema) {
+        if (const QRegularExpressionMatch a = added.match(statement);
+            a.hasMatch() && a.captured(1).compare(table, Qt::CaseInsensitive) == 0) {
+            columns << a.captured(2);
+            continue;
+        }
         const QRegularExpressionMatch m = create.match(statement);
         if (!m.hasMatch() || m.captured(1).compare(table, Qt::CaseInsensitive) != 0)
             continue;
@@ -93,6 +100,17 @@ QStringList columnsOf(const QStringList& schema, const QString& table)
         }
     }
     return columns;
+}
+
+QString forEngine(const QString& statement, const QString& engine)
+{
+    if (!statement.startsWith(QLatin1Char('{')))
+        return statement;
+    const qsizetype close = statement.indexOf(QLatin1Char('}'));
+    const QStringView mark = QStringView(statement).mid(1, close - 1);
+    if (mark != QLatin1String("sqlite") && mark != QLatin1String("postgres"))
+        return statement; // "{rowid}" and the like belong to the statement itself
+    return mark == engine ? statement.mid(close + 1).trimmed() : QString();
 }
 
 }

@@ -13,6 +13,10 @@ QString tableNameFromFile(const QString& fileName);
 
 QStringList splitFieldNames(const QString& names); // "A;B" -> {"A", "B"}
 
+// A schema statement may be for one engine only: "{sqlite} ..." or "{postgres} ..." (a trigger,
+// whose language differs). The statement as `engine` runs it, or empty when it is not for it.
+QString forEngine(const QString& statement, const QString& engine);
+
 // The tables a schema's statements make, in their order, in lower case.
 QStringList tablesOf(const QStringList& schema);
 // The columns a schema's statements give `table`, in their order, as the schema spells them.

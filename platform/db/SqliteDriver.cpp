@@ -1,5 +1,7 @@
 #include "platform/db/SqliteDriver.h"
 
+#include "platform/db/SqlNames.h"
+
 #include "platform/db/Errors.h"
 #include "platform/db/IsoText.h"
 #include "platform/db/SqliteFiles.h"
@@ -351,6 +353,7 @@ private:
 // "{folded:Column}" the column as the typed searches compare it.
 QString forSqlite(QString statement)
 {
+    statement = forEngine(statement, QStringLiteral("sqlite"));
     statement.replace(QLatin1String("{rowid}"), QLatin1String("INTEGER PRIMARY KEY"));
     return replaceFolded(statement, QStringLiteral("vq_fold(%1)"));
 }
@@ -379,7 +382,8 @@ void createDatabase(const SqliteOptions& o)
         for (const SchemaStep& step : o.upgrades)
             if (step.version <= o.schemaVersion)
                 for (const QString& statement : step.statements)
-                    execOn(h, forSqlite(statement));
+                    if (const QString sql = forSqlite(statement); !sql.isEmpty())
+                        execOn(h, sql);
         execOn(h, QStringLiteral("PRAGMA user_version=%1").arg(o.schemaVersion));
         execOn(h, "COMMIT");
         // Put in place already in WAL mode: no program opening it has to change its mode while

@@ -42,11 +42,17 @@ inline QStringList rowsOf(const QString& path, const QString& sql)
 inline QString valueOf(const QString& path, const QString& sql) { return rowsOf(path, sql).value(0); }
 
 // The whole contents of the program's five tables.
+// Every row of the five tables, in the columns of the first release, so that a file upgraded
+// since (the clients' telephone digits added) compares with the file it was.
 inline QStringList everyRow(const QString& path)
 {
     QStringList all;
-    for (const char* table : {"pedidos", "itens", "clientes", "produtos", "informativo"})
-        all << QString::fromLatin1(table) << rowsOf(path, QStringLiteral("SELECT * FROM %1 ORDER BY rid").arg(QLatin1String(table)));
+    for (const char* table : {"pedidos", "itens", "clientes", "produtos", "informativo"}) {
+        const QString columns = QLatin1String(table) == QLatin1String("clientes") ? QStringLiteral("rid, Codigo, Nome, Endereco, Telefone")
+                                                                                 : QStringLiteral("*");
+        all << QString::fromLatin1(table)
+            << rowsOf(path, QStringLiteral("SELECT %1 FROM %2 ORDER BY rid").arg(columns, QLatin1String(table)));
+    }
     return all;
 }
 

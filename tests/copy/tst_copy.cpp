@@ -252,9 +252,9 @@ void TstCopy::sourceColumnsOtherThanTheProgramsRefused_data()
         << "ALTER TABLE produtos ADD COLUMN \"rid) SELECT 9, 'plantado', 1, 5 --\" INTEGER"
         << QString::fromUtf8("A cópia foi recusada: a tabela produtos da origem tem colunas que este programa não conhece "
                              "(rid) SELECT 9, 'plantado', 1, 5 --)");
-    QTest::newRow("missing column") << "DROP INDEX idxTelefone; ALTER TABLE clientes DROP COLUMN Telefone"
+    QTest::newRow("missing column") << "ALTER TABLE clientes DROP COLUMN Endereco"
                                     << QString::fromUtf8("A cópia foi recusada: faltam na tabela clientes da origem as colunas "
-                                                         "deste programa Telefone");
+                                                         "deste programa Endereco");
 }
 
 void TstCopy::sourceColumnsOtherThanTheProgramsRefused()

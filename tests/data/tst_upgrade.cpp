@@ -45,7 +45,8 @@ QStringList allRows(RawFile& f)
         while (sqlite3_step(s) == SQLITE_ROW) {
             QStringList columns{QString::fromLatin1(table)};
             for (int c = 0; c < sqlite3_column_count(s); ++c)
-                columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
+                if (qstrcmp(sqlite3_column_name(s, c), "Digitos") != 0) // added by an upgrade
+                    columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)));
             rows << columns.join(',');
         }
         sqlite3_finalize(s);
@@ -58,7 +59,7 @@ void firstReleaseShop(const QString& path)
 {
     openSqlite({path, 300, TDados::schema(), 1, {}}).reset();
     RawFile f(path);
-    f.exec("INSERT INTO clientes (Codigo, Nome) VALUES (1, 'Ana'), (2, 'Bruno')");
+    f.exec("INSERT INTO clientes (Codigo, Nome, Telefone) VALUES (1, 'Ana', '(11) 3333-1111'), (2, 'Bruno', NULL)");
     f.exec("INSERT INTO pedidos (Numero, Cliente, Situacao) VALUES (5, 1, 1), (3, 2, NULL), (9, 1, 0), (1, 2, 1), "
            "(7, 1, NULL), (2, 2, 0), (8, 1, 1)");
     f.exec("INSERT INTO itens (Numero, Produto, Quantidade) VALUES (3, 1, 2), (9, 1, 1)");
@@ -118,6 +119,8 @@ void TstUpgrade::firstReleaseFileIsUpgradedOnce()
             plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
         sqlite3_finalize(s);
         QVERIFY2(plan.contains("idxAbertos"), qPrintable(plan));
+        // The clients already there get their telephone's digits, reversed for the call card.
+        QCOMPARE(f.column("SELECT Digitos FROM clientes ORDER BY Codigo"), (QStringList{"1111333311", ""}));
         static int schemaAfterFirst = 0;
         if (opening == 0)
             schemaAfterFirst = f.number("PRAGMA schema_version");
