@@ -2,6 +2,7 @@
 // data module, the daily backup, then the main window until it closes.
 #include "app/Backups.h"
 #include "app/Commands.h"
+#include "app/FirstPaint.h"
 #include "app/Start.h"
 #include "desk/Principal.h"
 #include "platform/db/Alias.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
         icon.addFile(QStringLiteral(":/icon-%1.png").arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QStringLiteral("vorquell"));
+    reportFirstPaintIfAsked();
     fmPrincipal->show();
     startAutomaticBackup(QCoreApplication::applicationFilePath());
     const int status = app.exec();

@@ -1,5 +1,5 @@
-// The main window on large histories: start-up to the first painted screen, scrolling the list
-// to its last row against the raw engine and against Qt's own SQL model, and peak memory.
+// The main window on large histories: scrolling the list to its last row against the raw engine
+// and against Qt's own SQL model, and peak memory. (Start-up is timed from outside the program.)
 // usage: vq_bench_desk <database of 1,000,000 orders> <database of 1,000 orders> <shop database>
 //        <database of 1,000 clients>
 #include "bench/Alias.h"
@@ -28,18 +28,6 @@
 namespace {
 
 using bench::PaintWatch;
-
-double startUp()
-{
-    return bench::total([] {
-        createProgram();
-        fmPrincipal->show();
-        fmPrincipal->activateWindow();
-        PaintWatch watch;
-        watch.ready = [] { return fmPrincipal->QueryPedidos->Active(); };
-        watch.waitOn(fmPrincipal->DBGrid1->viewport());
-    });
-}
 
 // The raw engine reading what the scroll reads: every row, each column by its type, and the
 // names of the last screen of rows, the only ones painted.
@@ -76,20 +64,7 @@ int main(int argc, char** argv)
     ui::TApplication app(argc, argv);
     const bench::Databases databases(argc, argv);
     const QString& big = databases.big;
-    const QString& small = databases.small;
     QTemporaryDir dir;
-
-    std::vector<double> startsSmall, startsBig;
-    for (int run = 0; run < 5; ++run) {
-        bench::useDatabase(dir, small);
-        startsSmall.push_back(startUp());
-        destroyProgram();
-        bench::useDatabase(dir, big);
-        startsBig.push_back(startUp());
-        destroyProgram();
-    }
-    bench::reportRatio("start-up to the first painted list, 1,000,000 against 1,000 orders (layer against layer)",
-                       bench::timingOf(startsBig), bench::timingOf(startsSmall), 1.3);
 
     bench::useDatabase(dir, big);
     createProgram();
