@@ -4,11 +4,13 @@
 // it runs and in the second after, when the desk's log that grew meanwhile is checkpointed),
 // against the same desk in windows of the same length with no backup running. The raw
 // reference is the engine's own backup of the same file in one step, unchecked and unsynced,
-// taken once the desk has stopped.
+// taken once the desk has stopped. Then "vorquell --backup" by hand against its limit: the
+// sqlite3 shell's ".backup" with the same check, counts and flush.
 // usage: vq_bench_backup <database of 1,000,000 orders> <database of 1,000 orders> <shop database>
 //        <database of 1,000 clients>
 #include "bench/Args.h"
 #include "bench/Measure.h"
+#include "platform/db/SqliteFunctions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,7 +21,10 @@
 #include <QThread>
 #include <cstdio>
 #include <ctime>
+#include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +82,36 @@ double rawBackup(const QString& source, const QString& target)
             std::fprintf(stderr, "raw backup: %s\n", sqlite3_errmsg(to));
         sqlite3_close(to);
         sqlite3_close(from);
+    });
+}
+
+// The limit of a checked backup: the sqlite3 shell's own ".backup", then the same integrity
+// check and counts of every table the program makes of its copy, and the copy flushed to disk.
+double shellBackup(const QString& source, const QString& target)
+{
+    QFile::remove(target);
+    return bench::total([&] {
+        if (QProcess::execute(QStringLiteral("sqlite3"), {source, QStringLiteral(".backup '%1'").arg(target)}) != 0)
+            std::fprintf(stderr, "sqlite3 .backup failed\n");
+        sqlite3* h = nullptr;
+        sqlite3_open_v2(QFile::encodeName(target).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        db::addSqliteFunctions(h); // its index of folded names is checked through them
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            if (std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok") != 0)
+                std::fprintf(stderr, "shell backup: %s\n", sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+        for (const char* table : {"pedidos", "itens", "clientes", "produtos", "informativo"}) {
+            const QByteArray sql = QByteArray("SELECT count(*) FROM ") + table;
+            sqlite3_prepare_v2(h, sql.constData(), -1, &s, nullptr);
+            sqlite3_step(s);
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(h);
+        const int fd = ::open(QFile::encodeName(target).constData(), O_RDONLY);
+        ::fsync(fd);
+        ::close(fd);
     });
 }
 
@@ -146,6 +181,19 @@ int main(int argc, char** argv)
         QFile::remove(dir.filePath("raw.sqlite"));
     }
 
+    // The backup by hand, with no desk taking orders, against the shell's backup and the same
+    // checks, in turns.
+    std::vector<double> byHand, shell;
+    for (int run = 0; run < bench::minimumRuns; ++run) {
+        removeFiles(backups);
+        byHand.push_back(bench::total([&] {
+            if (QProcess::execute(QStringLiteral(VQ_PROGRAM), {QStringLiteral("--backup")}) != 0)
+                std::fprintf(stderr, "vorquell --backup failed\n");
+        }));
+        shell.push_back(shellBackup(database, dir.filePath("shell.sqlite")));
+        QFile::remove(dir.filePath("shell.sqlite"));
+    }
+
     const QList<Order> orders = ordersTaken(dir.filePath("desk.log"));
     std::vector<double> waitDuring, waitQuiet;
     int ordersDuring = 0, ordersQuiet = 0;
@@ -165,6 +213,9 @@ int main(int argc, char** argv)
     std::printf("backup of the 1,000,000-order database (%.0f MB) as the program takes it each day, a desk taking orders meanwhile\n"
                 "  layer: min %9.3f  median %9.3f ms  raw (one step, no check, no sync): min %9.3f  median %9.3f ms\n",
                 QFileInfo(database).size() / 1e6, backup.min, backup.median, raw.min, raw.median);
+    bench::report("vorquell --backup of the 1,000,000-order database, against sqlite3's .backup with the same check, counts "
+                  "and flush",
+                  bench::timingOf(byHand), bench::timingOf(shell), 1.2, {300, 20000});
     const bench::Timing quietWait = bench::timingOf(waitQuiet);
     std::printf("the desk's longest wait with no backup running: min %.3f  median %.3f  worst %.3f ms (%d orders)\n",
                 quietWait.min, quietWait.median, *std::max_element(waitQuiet.begin(), waitQuiet.end()), ordersQuiet);
