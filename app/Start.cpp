@@ -8,6 +8,7 @@
 #include "receipt/Cupom.h"
 #include "registers/BuscaCliente.h"
 #include "registers/Clientes.h"
+#include "registers/Loja.h"
 #include "registers/Produtos.h"
 
 void createProgram()
@@ -20,6 +21,7 @@ void createProgram()
     fmClientes = new TfmClientes;
     FmCupom = new TFmCupom;
     FmBuscaCli = new TFmBuscaCli;
+    fmLoja = new TfmLoja;
     ui::TApplication::setMainForm(fmPrincipal);
 }
 
@@ -27,6 +29,8 @@ void destroyProgram()
 {
     ui::removeWaitIndicator();
     ui::TApplication::setMainForm(nullptr);
+    delete fmLoja;
+    fmLoja = nullptr;
     delete FmBuscaCli;
     FmBuscaCli = nullptr;
     delete FmCupom;

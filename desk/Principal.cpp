@@ -1,5 +1,7 @@
 #include "desk/Principal.h"
 
+#include "desk/TeclasFechamento.h"
+
 #include "app/Global.h"
 #include "data/base.h"
 #include "platform/ui/Controls.h"
@@ -39,6 +41,7 @@ TfmPrincipal::TfmPrincipal(QWidget* parent) : ui::TForm(parent)
     setClientSize(612, 433);
     buildList();
     buildPanels();
+    instalarTeclasFechamento(this);
 }
 
 void TfmPrincipal::buildList()
