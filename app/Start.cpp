@@ -1,5 +1,6 @@
 #include "app/Start.h"
 
+#include "closing/Fechamento.h"
 #include "data/base.h"
 #include "desk/Principal.h"
 #include "order/Pedido.h"
@@ -22,6 +23,7 @@ void createProgram()
     FmCupom = new TFmCupom;
     FmBuscaCli = new TFmBuscaCli;
     fmLoja = new TfmLoja;
+    fmFechamento = new TfmFechamento;
     ui::TApplication::setMainForm(fmPrincipal);
 }
 
@@ -29,6 +31,8 @@ void destroyProgram()
 {
     ui::removeWaitIndicator();
     ui::TApplication::setMainForm(nullptr);
+    delete fmFechamento;
+    fmFechamento = nullptr;
     delete fmLoja;
     fmLoja = nullptr;
     delete FmBuscaCli;

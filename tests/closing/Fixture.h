@@ -57,22 +57,24 @@ inline std::vector<FixtureOrder> fixtureOrders()
 
 inline QString sqlValue(const std::optional<bool>& b) { return b ? (*b ? "TRUE" : "FALSE") : "NULL"; }
 
-inline void insertFixture(Shop& shop)
+inline void insertFixture(db::Connection& c)
 {
-    shop.exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão francês', 0.75), "
+    const auto exec = [&c](const QString& sql) { c.exec(sql); };
+    exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão francês', 0.75), "
               "(2, 'Queijo minas', 32.9), (3, 'Café \"torrado\"; 500g', 18.5), (7, 'Bolo de fubá', 4.99)");
     for (const FixtureOrder& o : fixtureOrders()) {
-        shop.exec(QStringLiteral("INSERT INTO pedidos (Numero, Data, Hora, Cliente, Valor, Situacao) VALUES (%1, '%2', %3, 1, %4, %5)")
+        exec(QStringLiteral("INSERT INTO pedidos (Numero, Data, Hora, Cliente, Valor, Situacao) VALUES (%1, '%2', %3, 1, %4, %5)")
                       .arg(o.numero)
                       .arg(o.data.toString(Qt::ISODate), o.hora ? "'" + o.hora->toString(Qt::ISODate) + "'" : QString("NULL"),
                            o.semValor ? QString("NULL") : QString::number(o.valor(), 'g', 17), sqlValue(o.situacao)));
         for (const FixtureLine& l : o.linhas)
-            shop.exec(QStringLiteral("INSERT INTO itens (Numero, Produto, Quantidade, Valor) VALUES (%1, %2, %3, %4)")
+            exec(QStringLiteral("INSERT INTO itens (Numero, Produto, Quantidade, Valor) VALUES (%1, %2, %3, %4)")
                           .arg(o.numero)
                           .arg(l.produto)
                           .arg(l.quantidade ? QString::number(*l.quantidade) : QString("NULL"), QString::number(l.preco, 'g', 17)));
     }
-    shop.exec("DELETE FROM produtos WHERE Codigo = 7");
+    exec("INSERT INTO clientes (Codigo, Nome, Endereco, Telefone) VALUES (1, 'Ana Souza', 'Rua das Flores, 120', '(11) 5555-0101')");
+    exec("DELETE FROM produtos WHERE Codigo = 7");
 }
 
 inline qint64 cents(double v) { return std::llround(v * 100); }

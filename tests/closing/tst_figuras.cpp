@@ -121,7 +121,7 @@ private slots:
         QFETCH(QDate, de);
         QFETCH(QDate, ate);
         Shop shop;
-        insertFixture(shop);
+        insertFixture(shop.dados->BancodeDados->connection());
         const Figuras f = calcularFiguras(shop.dados->BancodeDados->connection(), de, ate);
         QCOMPARE(described(f), described(expected(de, ate)));
     }
@@ -131,7 +131,7 @@ private slots:
     void partsAddUp()
     {
         Shop shop;
-        insertFixture(shop);
+        insertFixture(shop.dados->BancodeDados->connection());
         const Figuras f = calcularFiguras(shop.dados->BancodeDados->connection(), fixtureDay, fixtureDay);
         QCOMPARE(qint64(std::llround(shop.number("SELECT SUM(Valor) FROM pedidos WHERE Data = '2024-05-17'") * 100)), f.total);
         QCOMPARE(qint64(std::llround(shop.number("SELECT SUM(i.Quantidade * i.Valor) FROM itens i JOIN pedidos p ON p.Numero = i.Numero "
