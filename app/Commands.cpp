@@ -5,6 +5,7 @@
 #include "backup/Folder.h"
 #include "backup/Handle.h"
 #include "backup/Restore.h"
+#include "closing/ComandoExportar.h"
 #include "copy/CopyCommand.h"
 #include "copy/ServerBackup.h"
 #include "platform/db/Alias.h"
@@ -35,6 +36,10 @@ const char* const usage =
     "  --copy ORIGEM DESTINO\n"
     "                      copia todas as linhas do alias ORIGEM para o alias DESTINO, vazio, e as\n"
     "                      confere\n"
+    "  --export PASTA [--de AAAA-MM-DD] [--ate AAAA-MM-DD] [--substituir]\n"
+    "                      grava em PASTA os pedidos do período (todos, sem datas), seus itens e\n"
+    "                      clientes como pedidos.csv, itens.csv e clientes.csv; arquivos que já\n"
+    "                      existem só são substituídos com --substituir\n"
     "  --backup-auto       a cópia diária, quando ainda não há uma de hoje; o programa a inicia\n"
     "                      sozinho ao abrir\n"
     "  --help              mostra esta ajuda\n";
@@ -206,6 +211,8 @@ std::optional<int> runCommand(int& argc, char** argv)
             return restore(args);
         if (command == QLatin1String("--check"))
             return check(args);
+        if (command == QLatin1String("--export"))
+            return exportCommand(args);
         if (command == QLatin1String("--copy")) {
             QCoreApplication app(argc, argv);
             return dbcopy::copyCommand(args);

@@ -1,13 +1,17 @@
 #include "closing/Fechamento.h"
 
+#include "closing/Exportacao.h"
 #include "data/base.h"
 #include "platform/report/PreviewPage.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Guard.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Panel.h"
 
+#include <QFileDialog>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -38,6 +42,9 @@ TfmFechamento::TfmFechamento(QWidget* parent) : ui::TForm(parent)
     btAtualiza = ui::makeSpeedButton(PainelControle, "btAtualiza", QStringLiteral("&Atualiza (F5)"), Glyph::Day, {504, 7, 120, 23});
     btEstreito = ui::makeSpeedButton(PainelControle, "btEstreito", QStringLiteral("Imprime &Estreito"), Glyph::Print, {8, 36, 140, 23});
     btA4 = ui::makeSpeedButton(PainelControle, "btA4", QStringLiteral("Imprime A&4"), Glyph::Print, {154, 36, 120, 23});
+    btExporta = ui::makeSpeedButton(PainelControle, "btExporta", QStringLiteral("E&xportar"), Glyph::All, {280, 36, 110, 23});
+    lbExportado = ui::makeLabel(PainelControle, "lbExportado", QString(), {398, 41});
+    lbExportado->resize(236, 16);
     btFecha = ui::makeSpeedButton(PainelControle, "btFecha", QStringLiteral("&Fecha"), Glyph::Exit, {640, 36, 110, 23},
                                   ui::TSpeedButton::GlyphSide::Right);
 
@@ -60,6 +67,7 @@ TfmFechamento::TfmFechamento(QWidget* parent) : ui::TForm(parent)
     connect(btAtualiza, &QToolButton::clicked, this, ui::guarded([this](bool) { btAtualizaClick(); }));
     connect(btEstreito, &QToolButton::clicked, this, ui::guarded([this](bool) { btEstreitoClick(); }));
     connect(btA4, &QToolButton::clicked, this, ui::guarded([this](bool) { btA4Click(); }));
+    connect(btExporta, &QToolButton::clicked, this, ui::guarded([this](bool) { btExportaClick(); }));
     connect(btFecha, &QToolButton::clicked, this, ui::guarded([this](bool) { btFechaClick(); }));
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(f5, &QShortcut::activated, this, ui::guarded([this] { btAtualizaClick(); }));
@@ -134,6 +142,34 @@ void TfmFechamento::btA4Click()
 {
     QrA4->setFiguras(m_figuras, m_loja);
     QrA4->preview();
+}
+
+// The period's files into a folder the operator picks; files of an earlier export there are
+// replaced only after a yes.
+void TfmFechamento::btExportaClick()
+{
+    QFileDialog dialog(this, QStringLiteral("Exportar para a pasta"));
+    dialog.setObjectName(QStringLiteral("dlgExportar"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (ui::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    Exportacao e;
+    e.pasta = dialog.selectedFiles().first();
+    e.de = dtDe->date();
+    e.ate = dtAte->date();
+    const QStringList existentes = arquivosExistentes(e.pasta);
+    if (!existentes.isEmpty()) {
+        if (!ui::askYesNo(QStringLiteral("Já há arquivos exportados em %1. Substituí-los?").arg(e.pasta),
+                          QStringLiteral("Exportar")))
+            return;
+        e.substituir = true;
+    }
+    lbExportado->clear();
+    const Exportados feito = exportar(Dados->BancodeDados->connection(), e);
+    lbExportado->setText(QStringLiteral("%1 pedidos, %2 itens e %3 clientes exportados").arg(feito.pedidos).arg(feito.linhas).arg(feito.clientes));
+    lbExportado->setToolTip(e.pasta);
 }
 
 void TfmFechamento::btFechaClick() { close(); }

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <vector>
 
+class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 namespace report {
@@ -30,6 +31,8 @@ public:
     ui::TSpeedButton* btAtualiza;
     ui::TSpeedButton* btEstreito;
     ui::TSpeedButton* btA4;
+    ui::TSpeedButton* btExporta;
+    QLabel* lbExportado; // what the last export wrote
     ui::TSpeedButton* btFecha;
     QScrollArea* Painel;
 
@@ -42,6 +45,7 @@ public:
     void btAtualizaClick(); // F5
     void btEstreitoClick();
     void btA4Click();
+    void btExportaClick();
     void btFechaClick();
 
     const Figuras& figuras() const { return m_figuras; }

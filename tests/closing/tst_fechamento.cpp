@@ -11,6 +11,10 @@
 #include "tests/support/UiTestMain.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace vqtest;
@@ -100,6 +104,54 @@ private slots:
         QVERIFY(waitUntil([] { return !openPreview(); }));
         QCOMPARE(width, 101.6);
         QCOMPARE(pedidos, 7);
+    }
+
+    // "Exportar" into a folder picked in the file dialog; a second export there asks first.
+    void exportFromTheWindow()
+    {
+        Program program(fixture);
+        program.showMain();
+        fmPrincipal->DateTimePicker1->setDate(fixtureDay);
+        key(Qt::Key_F8);
+        QVERIFY(waitUntil([] { return fmFechamento->isVisible(); }));
+        QTemporaryDir dir;
+        const auto pick = [&dir](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialog);
+            // The folder typed in the dialog's name field, as an operator may.
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name);
+            name->setText(dir.path());
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        };
+        auto seen = answerNextModal(pick);
+        click(fmFechamento->btExporta);
+        QVERIFY(waitUntil([] { return !fmFechamento->lbExportado->text().isEmpty(); }));
+        QCOMPARE(seen->title, QString("Exportar para a pasta"));
+        QCOMPARE(fmFechamento->lbExportado->text(), QString("7 pedidos, 9 itens e 1 clientes exportados"));
+        QVERIFY(QFile::exists(dir.filePath("clientes.csv")));
+
+        // Other days' files there are kept on No, replaced on Yes.
+        fmFechamento->dtAte->setDate(fixtureDay.addDays(2));
+        const QByteArray before = [&] {
+            QFile f(dir.filePath("pedidos.csv"));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        answerNextModal(pick);
+        auto no = answerMessageBox(QMessageBox::No);
+        click(fmFechamento->btExporta);
+        QVERIFY(waitUntil([no] { return no->seen; }));
+        QVERIFY2(no->text.contains("Substituí-los?"), qPrintable(no->text));
+        QFile f(dir.filePath("pedidos.csv"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        f.close();
+        answerNextModal(pick);
+        auto yes = answerMessageBox(QMessageBox::Yes);
+        click(fmFechamento->btExporta);
+        QVERIFY(waitUntil([] { return fmFechamento->lbExportado->text().startsWith("8 pedidos"); }));
+        QVERIFY(yes->seen);
     }
 };
 
