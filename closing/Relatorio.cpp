@@ -97,6 +97,18 @@ void TRelatorioFechamento::setFiguras(Figuras figuras, QString loja)
         m_linhasAbertos << numeros.join(QLatin1String(", "));
     if (m_f.abertosAlem > 0)
         m_linhasAbertos << QStringLiteral("e mais %1").arg(m_f.abertosAlem);
+
+    m_produtos.assign(m_f.produtos.begin(), m_f.produtos.begin() + qsizetype(std::min(m_f.produtos.size(), produtosListados)));
+    if (m_f.produtos.size() > produtosListados) {
+        Figuras::Produto outros;
+        outros.codigo = -1;
+        outros.descricao = QStringLiteral("Outros %1 produtos").arg(m_f.produtos.size() - produtosListados);
+        for (size_t i = produtosListados; i < m_f.produtos.size(); ++i) {
+            outros.quantidade += m_f.produtos[i].quantidade;
+            outros.valor += m_f.produtos[i].valor;
+        }
+        m_produtos.push_back(outros);
+    }
 }
 
 void TRelatorioFechamento::cabecalho(double largura)
@@ -163,9 +175,9 @@ void TRelatorioFechamento::produtos(double largura)
     titulos.addLabel(QStringLiteral("QRColValor"), QStringLiteral("Valor"), {valorEsq, 5.5, valorLarg, 3.97}, Placement::BoxRight, regular);
     titulos.addLabel(QStringLiteral("QRColParte"), QStringLiteral("%"), {partEsq, 5.5, partLarg, 3.97}, Placement::BoxRight, regular);
 
-    TQRSubDetail& band = QrFechamento->addSubDetail(QStringLiteral("SubProdutos"), altura, linhas(m_produto, m_f.produtos));
+    TQRSubDetail& band = QrFechamento->addSubDetail(QStringLiteral("SubProdutos"), altura, linhas(m_produto, m_produtos));
     band.setPrintIfEmpty(false);
-    const auto atual = [this] { return m_f.produtos.at(size_t(m_produto)); };
+    const auto atual = [this] { return m_produtos.at(size_t(m_produto)); };
     band.addDBText(QStringLiteral("QRProduto"), [atual] {
         const Figuras::Produto p = atual();
         return p.descricao.isEmpty() ? QStringLiteral("%1 (excluído)").arg(p.codigo) : p.descricao;

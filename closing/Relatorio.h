@@ -26,6 +26,10 @@ public:
     report::PageModel generate() const { return QrFechamento->generate(); }
     void preview() { QrFechamento->preview(); }
 
+    // The products the report names one by one; the others are summed in one row after them
+    // (the export holds them all).
+    static constexpr size_t produtosListados = 30;
+
     // A bar's share of its chart's width: the bars of a chart are drawn against its largest.
     static double fracao(qint64 valor, qint64 maior) { return maior > 0 ? double(valor) / double(maior) : 0.0; }
 
@@ -39,6 +43,7 @@ private:
     Figuras m_f;
     QString m_loja;
     QStringList m_linhasAbertos; // the open orders' numbers, a printed line each
+    std::vector<Figuras::Produto> m_produtos; // the best sellers, the rest summed in one row
     double m_largura;
     // The rows of the sub-detail being printed.
     qsizetype m_abertos = 0;

@@ -1,6 +1,7 @@
 // The closing report on paper, narrow and A4, on its page models: golden layouts of a day and
 // of a range, the bars against the figures, and a real PDF of the narrow one.
 #include "closing/Relatorio.h"
+#include "platform/db/Formats.h"
 #include "platform/report/PageOutput.h"
 #include "tests/closing/Fixture.h"
 
@@ -106,6 +107,28 @@ private slots:
         }
         QCOMPARE(f.porDia[2].valor, qint64(0)); // the day without orders has no bar
         QCOMPARE(dias[2]->width, 0.0);
+    }
+
+    // Past the best sellers the products are summed in one row, so the paper stays short and
+    // the shares still add up to the whole.
+    void manyProducts()
+    {
+        Figuras f;
+        f.de = f.ate = fixtureDay;
+        for (int i = 1; i <= int(TRelatorioFechamento::produtosListados) + 7; ++i) {
+            f.produtos.push_back({i, QStringLiteral("Produto %1").arg(i), 1, 1000 - i});
+            f.totalProdutos += 1000 - i;
+        }
+        TRelatorioFechamento r{TRelatorioFechamento::Papel::Estreito};
+        r.setFiguras(f, QString());
+        const PageModel m = r.generate();
+        const auto nomes = all(m, "QRProduto");
+        QCOMPARE(nomes.size(), TRelatorioFechamento::produtosListados + 1);
+        QCOMPARE(nomes.back()->text, QString("Outros 7 produtos"));
+        qint64 rest = 0;
+        for (size_t i = TRelatorioFechamento::produtosListados; i < f.produtos.size(); ++i)
+            rest += f.produtos[i].valor;
+        QCOMPARE(all(m, "QRValorProduto").back()->text, db::formatCurrency(rest / 100.0));
     }
 
     // The narrow report is a PDF on the receipt's paper whose text reads the figures.
