@@ -121,6 +121,7 @@ void TfmFechamento::mostrar()
     while (m_vistas.size() < size_t(m_modelo.pageCount())) {
         auto* vista = new report::PreviewPage(m_paginas);
         m_layoutPaginas->addWidget(vista);
+        vista->show();
         m_vistas.push_back(vista);
     }
     const int largura = Painel->viewport()->width() - 2 * m_layoutPaginas->contentsMargins().left()
@@ -130,6 +131,12 @@ void TfmFechamento::mostrar()
         m_vistas[i]->setZoom(std::max(0.3, largura / m_vistas[i]->paperSize().width()));
     }
     m_paginas->adjustSize();
+}
+
+void TfmFechamento::resizeEvent(QResizeEvent* event)
+{
+    ui::TForm::resizeEvent(event);
+    mostrar();
 }
 
 void TfmFechamento::btEstreitoClick()

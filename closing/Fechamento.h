@@ -51,6 +51,9 @@ public:
     const Figuras& figuras() const { return m_figuras; }
     const report::PageModel& pagina() const { return m_modelo; } // what the window shows
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void datasMudaram(bool inicio);
     void mostrar();
