@@ -185,8 +185,11 @@ TFmCupom::TFmCupom(QWidget* parent) : QWidget(parent), QrCupom(new report::TQuic
     closingBand(lines.addFooter(QStringLiteral("GroupFooterBand1"), 10.58));
 }
 
+// The shop's data is read anew: another desk may have changed it since this one last did.
 void TFmCupom::showReceipt()
 {
+    if (Dados->tbLoja->Active())
+        Dados->tbLoja->Refresh();
     QrCupom->preview();
 }
 

@@ -1,6 +1,7 @@
 // The closing window as the operator uses it: F8 on the main window's day, not modal, F5 and
 // the pickers reading the figures again, the narrow report in the preview.
 #include "closing/Fechamento.h"
+#include "platform/report/PreviewPage.h"
 #include "platform/report/QRPreview.h"
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/SpeedButton.h"
@@ -80,8 +81,12 @@ private slots:
         QCOMPARE(fmFechamento->figuras().pedidos, 0);
         QVERIFY(shows("Fechamento do Dia 22/05/2024"));
 
-        // The screen shows the A4 page, painted by the report layer.
+        // The screen shows the A4 page, painted by the report layer, every page in sight.
         QCOMPARE(fmFechamento->pagina().page.paperWidth, 210.0);
+        const auto views = fmFechamento->findChildren<report::PreviewPage*>();
+        QCOMPARE(views.size(), fmFechamento->pagina().pageCount());
+        for (report::PreviewPage* v : views)
+            QVERIFY(v->isVisible() && v->width() > 300);
     }
 
     // "Imprime Estreito" previews the narrow report of the figures shown; the window stays usable.

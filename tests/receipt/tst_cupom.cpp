@@ -449,6 +449,8 @@ void TstCupom::showReceiptReturnsWhenThePreviewCloses()
 {
     Shop shop;
     QVERIFY(shop.standOn(12345));
+    // The shop's name as another desk has just stored it.
+    shop.exec("UPDATE loja SET Nome = 'Padaria Estrela'");
     QString shown;
     const auto closePreviews = [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -464,6 +466,7 @@ void TstCupom::showReceiptReturnsWhenThePreviewCloses()
     FmCupom->showReceipt();
 
     QCOMPARE(shown, report::dumpPageModel(FmCupom->generate()));
+    QVERIFY2(shown.startsWith("QRLabel4 1 2.54 4.13 \"Padaria Estrela\""), qPrintable(shown));
     QVERIFY(!FmCupom->isVisible());
 }
 
