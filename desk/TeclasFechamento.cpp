@@ -17,5 +17,5 @@ void instalarTeclasFechamento(TfmPrincipal* principal)
     QObject::connect(fechamento, &QShortcut::activated, principal,
                      ui::guarded([principal] { fmFechamento->abrirDia(principal->DateTimePicker1->date()); }));
     auto* loja = new QShortcut(QKeySequence(Qt::Key_F9), principal);
-    QObject::connect(loja, &QShortcut::activated, principal, ui::guarded([] { fmLoja->showModal(); }));
+    QObject::connect(loja, &QShortcut::activated, principal, ui::guarded([] { fmLoja->editar(); }));
 }

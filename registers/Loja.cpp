@@ -44,8 +44,9 @@ TfmLoja::TfmLoja(QWidget* parent) : ui::TForm(parent)
 }
 
 // The data module is built after this window: the edits bind to it at the first showing. The
-// row is read anew each time, as another desk may have changed it.
-void TfmLoja::formShow()
+// row is read anew each time, as another desk may have changed it, and edited in a transaction
+// begun before the window shows: when another desk holds the row the window does not open.
+void TfmLoja::editar()
 {
     if (!std::exchange(m_bound, true)) {
         const std::pair<ui::TDBEdit*, const char*> fields[] = {
@@ -61,8 +62,10 @@ void TfmLoja::formShow()
         Dados->tbLoja->Edit();
     });
     m_editing = true;
-    DBEdit1->setFocus();
+    showModal();
 }
+
+void TfmLoja::formShow() { DBEdit1->setFocus(); }
 
 // A speed button takes no focus: the text still being typed is written first.
 void TfmLoja::btConfirmaClick()

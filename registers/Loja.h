@@ -7,8 +7,8 @@ class TSpeedButton;
 }
 
 // The shop's data: its name, address, telephone and CNPJ, kept in the database so that every
-// desk prints the same receipt. Shown modally; each showing edits the one row in a transaction
-// of its own, ended by "&Confirma" or "&Desiste" (closing the window gives up).
+// desk prints the same receipt. Each showing edits the one row in a transaction of its own,
+// ended by "&Confirma" or "&Desiste" (closing the window gives up).
 class TfmLoja : public ui::TForm {
     Q_OBJECT
 public:
@@ -20,6 +20,9 @@ public:
     ui::TDBEdit* DBEdit4; // CNPJ
     ui::TSpeedButton* btConfirma;
     ui::TSpeedButton* btDesiste;
+
+    // Shows the window modally on the shop's row, being edited; returns when it closes.
+    void editar();
 
     void btConfirmaClick();
     void btDesisteClick();

@@ -2,6 +2,7 @@
 // look, kept only on "&Confirma".
 #include "platform/ui/dbaware/DBEdit.h"
 #include "registers/Loja.h"
+#include "tests/support/LockHolder.h"
 #include "tests/support/Modal.h"
 #include "tests/support/Operator.h"
 #include "tests/support/Program.h"
@@ -105,6 +106,31 @@ private slots:
         QCOMPARE(stored("Nome"), QString("Padaria Estrela"));
         QVERIFY(!Dados->BancodeDados->InTransaction());
         QCOMPARE(Dados->tbLoja->State(), db::TDataSetState::dsBrowse);
+    }
+
+    // Another desk holding the database: "&Confirma" tells it and keeps what was typed, with
+    // the window open; once the other desk is done, confirming again stores it.
+    void confirmedWhileAnotherDeskWrites()
+    {
+        Program program;
+        program.showMain();
+        LockHolder other;
+        QVERIFY(other.lock(program.alias.databasePath));
+        std::shared_ptr<const SeenModal> error;
+        inShopWindow([&] {
+            type("Padaria Estrela");
+            error = answerMessageBox(QMessageBox::Ok);
+            alt('c');
+            QVERIFY(waitUntil([&] { return error->seen; }));
+            QVERIFY(fmLoja->isVisible());
+            QCOMPARE(fmLoja->DBEdit1->text(), QString("Padaria Estrela"));
+            QVERIFY(Dados->BancodeDados->InTransaction());
+            other.release();
+            alt('c');
+        });
+        QCOMPARE(error->icon, QMessageBox::Critical);
+        QCOMPARE(stored("Nome"), QString("Padaria Estrela"));
+        QVERIFY(!Dados->BancodeDados->InTransaction());
     }
 };
 
