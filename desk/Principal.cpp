@@ -1,9 +1,8 @@
 #include "desk/Principal.h"
 
-#include "desk/TeclasFechamento.h"
-
 #include "app/Global.h"
 #include "data/base.h"
+#include "desk/TeclasFechamento.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/Fonts.h"
