@@ -196,7 +196,7 @@ void TRelatorioFechamento::produtos(double largura)
 }
 
 // The bars of the hours are the orders of each hour, drawn against the busiest; the value is
-// written beside them.
+// written beside them. A chart starts on a new page rather than be split, when a page holds it.
 void TRelatorioFechamento::horas(double largura)
 {
     const double barraEsq = lado + 5 * caractere, barraLarg = largura * 0.50 - barraEsq;
@@ -207,6 +207,7 @@ void TRelatorioFechamento::horas(double largura)
                                                        umaVez(m_titulo, [this] { return !m_f.porHora.empty(); }));
     titulos.setPrintIfEmpty(false);
     titulo(titulos, "QRTituloHoras", QStringLiteral("Pedidos por hora"), largura);
+    titulos.setKeepRoom([this, &titulos] { return titulos.height() + altura * double(m_f.porHora.size()); });
 
     TQRSubDetail& band = QrFechamento->addSubDetail(QStringLiteral("SubHoras"), altura, linhas(m_hora, m_f.porHora));
     band.setPrintIfEmpty(false);
@@ -248,6 +249,7 @@ void TRelatorioFechamento::dias(double largura)
     titulos.addDBText(QStringLiteral("QRTituloDias"), [this] {
         return QStringLiteral("Valor por dia (média %1)").arg(dinheiro(m_f.mediaPorDia()));
     }, {lado, 1.0, largura - 2 * lado, linha}, Placement::BoxLeft, bold);
+    titulos.setKeepRoom([this, &titulos] { return titulos.height() + altura * double(m_f.porDia.size()); });
 
     TQRSubDetail& band = QrFechamento->addSubDetail(QStringLiteral("SubDias"), altura, linhas(m_dia, m_f.porDia));
     band.setPrintIfEmpty(false);

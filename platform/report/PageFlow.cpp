@@ -34,7 +34,10 @@ void PageFlow::place(const TQRBand& band)
                 .toStdString());
 
     const double bottom = page.paperLength - page.bottomMargin;
-    if (m_model.pages.empty() || bottom - m_y < band.height() - tolerance) {
+    double room = band.height();
+    if (const double keep = band.keepRoom(); keep > room && keep <= page.printableLength() + tolerance)
+        room = keep;
+    if (m_model.pages.empty() || bottom - m_y < room - tolerance) {
         m_model.pages.emplace_back();
         m_y = page.topMargin;
     }

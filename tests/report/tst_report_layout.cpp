@@ -76,6 +76,8 @@ private slots:
     void conditionalAndChildBands_data();
     void conditionalAndChildBands();
     void blocksSpanPartOfTheirBox();
+    void keepRoom_data();
+    void keepRoom();
     void oneLineRule_data();
     void oneLineRule();
     void placements_data();
@@ -210,6 +212,30 @@ void ReportLayoutTest::blocksSpanPartOfTheirBox()
     from = 0.9;
     to = 0.1; // backwards: nothing
     QCOMPARE(rep.generate().pages[0][0].width, 0.0);
+}
+
+// A band that keeps room for what follows it starts a new page when less is left, unless no
+// page could hold that much.
+void ReportLayoutTest::keepRoom_data()
+{
+    QTest::addColumn<double>("room");
+    QTest::addColumn<QString>("flow");
+    QTest::newRow("fits") << 50.0 << "T@1:10.00 K@1:40.00";
+    QTest::newRow("a new page") << 60.0 << "T@1:10.00 K@2:10.00";
+    QTest::newRow("more than a page holds") << 90.0 << "T@1:10.00 K@1:40.00";
+}
+
+void ReportLayoutTest::keepRoom()
+{
+    QFETCH(double, room);
+    QFETCH(QString, flow);
+    TQuickRep rep;
+    rep.setPage(squarePage()); // 80 mm of printable length
+    rep.addTitleBand("Title", 30).addLabel("lbTitle", "T", {0, 0, 0, 4}, Placement::TextLeft, mono);
+    TQRBand& kept = rep.addDetailBand("Kept", 10);
+    kept.addLabel("lbKept", "K", {0, 0, 0, 4}, Placement::TextLeft, mono);
+    kept.setKeepRoom([room] { return room; });
+    QCOMPARE(flowOf(rep.generate()), flow);
 }
 
 // Every character 0.1 mm wide, widths summed character by character as a font's advances are,
