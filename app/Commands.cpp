@@ -6,6 +6,7 @@
 #include "backup/Folder.h"
 #include "backup/Handle.h"
 #include "backup/Restore.h"
+#include "closing/ComandoExportar.h"
 #include "copy/CopyCommand.h"
 #include "copy/ServerBackup.h"
 #include "data/base.h"
@@ -39,6 +40,10 @@ const char* const usage =
     "  --copy ORIGEM DESTINO\n"
     "                      copia todas as linhas do alias ORIGEM para o alias DESTINO, vazio, e as\n"
     "                      confere\n"
+    "  --export PASTA [--de AAAA-MM-DD] [--ate AAAA-MM-DD] [--substituir]\n"
+    "                      grava em PASTA os pedidos do período (todos, sem datas), seus itens e\n"
+    "                      clientes como pedidos.csv, itens.csv e clientes.csv; arquivos que já\n"
+    "                      existem só são substituídos com --substituir\n"
     "  --backup-auto       a cópia diária, quando ainda não há uma de hoje; o programa a inicia\n"
     "                      sozinho ao abrir\n"
     "  --version, -V       mostra a versão do programa e as do SQLite e do Qt com que ele roda\n"
@@ -243,6 +248,8 @@ std::optional<int> runCommand(int& argc, char** argv)
             return restore(args);
         if (command == QLatin1String("--check"))
             return check(args);
+        if (command == QLatin1String("--export"))
+            return exportCommand(args);
         if (command == QLatin1String("--copy")) {
             QCoreApplication app(argc, argv);
             return dbcopy::copyCommand(args);

@@ -1,5 +1,6 @@
 #include "app/Start.h"
 
+#include "closing/Fechamento.h"
 #include "data/base.h"
 #include "desk/Principal.h"
 #include "order/Pedido.h"
@@ -8,6 +9,7 @@
 #include "receipt/Cupom.h"
 #include "registers/BuscaCliente.h"
 #include "registers/Clientes.h"
+#include "registers/Loja.h"
 #include "registers/Produtos.h"
 
 void createProgram()
@@ -20,6 +22,8 @@ void createProgram()
     fmClientes = new TfmClientes;
     FmCupom = new TFmCupom;
     FmBuscaCli = new TFmBuscaCli;
+    fmLoja = new TfmLoja;
+    fmFechamento = new TfmFechamento;
     ui::TApplication::setMainForm(fmPrincipal);
 }
 
@@ -27,6 +31,10 @@ void destroyProgram()
 {
     ui::removeWaitIndicator();
     ui::TApplication::setMainForm(nullptr);
+    delete fmFechamento;
+    fmFechamento = nullptr;
+    delete fmLoja;
+    fmLoja = nullptr;
     delete FmBuscaCli;
     FmBuscaCli = nullptr;
     delete FmCupom;

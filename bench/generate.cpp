@@ -1,7 +1,8 @@
 // Builds a sample database: clients, products, and orders of about five lines each.
-// usage: vq_generate <file> <orders> [clients] [products] [--open-last N]
+// usage: vq_generate <file> <orders> [clients] [products] [--open-last N] [--busy-day N]
 // Orders are open, released or of unknown state at random; with --open-last the database is a
-// shop's years of history, every order released but the last N.
+// shop's years of history, every order released but the last N. With --busy-day the last N
+// orders are all of one day, the day after the others.
 #include "data/base.h"
 #include "platform/db/SqliteDriver.h"
 #include "platform/db/SqliteFunctions.h"
@@ -47,8 +48,13 @@ int main(int argc, char** argv)
         openLast = args[at + 1].toInt();
         args.remove(at, 2);
     }
+    int busyDay = 0;
+    if (const int at = int(args.indexOf("--busy-day")); at >= 0 && at + 1 < args.size()) {
+        busyDay = args[at + 1].toInt();
+        args.remove(at, 2);
+    }
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s <file> <orders> [clients] [products] [--open-last N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <file> <orders> [clients] [products] [--open-last N] [--busy-day N]\n", argv[0]);
         return 2;
     }
     const QString path = args[0];
@@ -89,7 +95,8 @@ int main(int argc, char** argv)
     sqlite3_stmt* l = prepare(h, "INSERT INTO itens (Numero, Produto, Quantidade, Valor) VALUES (?, ?, ?, ?)");
     const QDate start(2016, 1, 1);
     for (int i = 1; i <= orders; ++i) {
-        QByteArray data = start.addDays(qint64(i) * 3650 / std::max(1, orders)).toString(Qt::ISODate).toUtf8();
+        const qint64 day = i > orders - busyDay ? 3651 : qint64(i) * 3650 / std::max(1, orders);
+        QByteArray data = start.addDays(day).toString(Qt::ISODate).toUtf8();
         QByteArray hora = QTime(8, 0).addSecs(int(random.bounded(36000))).toString(Qt::ISODate).toUtf8();
         int lines = 3 + int(random.bounded(5));
         double total = 0;

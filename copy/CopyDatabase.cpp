@@ -15,8 +15,8 @@
 namespace dbcopy {
 namespace {
 
-// Parents before the rows that name them, the counters last.
-const QStringList tables{"clientes", "produtos", "pedidos", "itens", "informativo"};
+// Parents before the rows that name them, the counters and the shop's data last.
+const QStringList tables{"clientes", "produtos", "pedidos", "itens", "informativo", "loja"};
 
 QStringList moneyColumns(const QString& table)
 {
@@ -76,14 +76,17 @@ Figures figuresOf(db::Connection& c, Side side)
     return all;
 }
 
-// A database made by the program holds no rows but, perhaps, a counters row that drew nothing.
+// A database made by the program holds no rows but, perhaps, a counters row that drew nothing
+// and the shop's row, empty.
 bool holdsData(db::Connection& c, const Figures& figures)
 {
     for (const QString& table : tables)
-        if (table != QLatin1String("informativo") && figures.at(table).rows > 0)
+        if (table != QLatin1String("informativo") && table != QLatin1String("loja") && figures.at(table).rows > 0)
             return true;
-    auto s = c.prepare(QStringLiteral("SELECT COUNT(*) FROM informativo WHERE coalesce(Cliente, 0) <> 0 "
-                                      "OR coalesce(Produto, 0) <> 0 OR coalesce(Pedido, 0) <> 0"));
+    auto s = c.prepare(QStringLiteral("SELECT (SELECT COUNT(*) FROM informativo WHERE coalesce(Cliente, 0) <> 0 "
+                                      "OR coalesce(Produto, 0) <> 0 OR coalesce(Pedido, 0) <> 0) + "
+                                      "(SELECT COUNT(*) FROM loja WHERE coalesce(Nome, '') <> '' OR coalesce(Endereco, '') <> '' "
+                                      "OR coalesce(Telefone, '') <> '' OR coalesce(CNPJ, '') <> '')"));
     s->step();
     const bool drawn = integer(*s, 0) > 0;
     s->reset();
@@ -219,6 +222,7 @@ Figures copy(const QString& from, const QString& to, const std::optional<db::Ali
             throw db::EDatabaseError(
                 QStringLiteral("O banco de dados de destino (%1) já tem dados: a cópia só é feita para um banco de dados vazio").arg(to));
         target.exec(QStringLiteral("DELETE FROM informativo"));
+        target.exec(QStringLiteral("DELETE FROM loja"));
         for (const QString& table : tables)
             copyTable(source, target, table, columns.at(table), done, total, progress);
         const Figures after = figuresOf(target, Side::target);

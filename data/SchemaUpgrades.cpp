@@ -15,6 +15,11 @@ std::vector<db::SchemaStep> TDados::schemaUpgrades()
         // The call card finds the caller by the telephone's digits and reads their last orders
         // through an index, not by reading every client or order.
         {4, telefone::digitsColumnSchema() << QStringLiteral("CREATE INDEX idxPedidosCliente ON pedidos (Cliente, Numero)")},
+        // The shop's own data, shared by every desk: one row, there from the start, so that two
+        // desks filling it in at once edit the same row instead of adding one each.
+        {5,
+         {"CREATE TABLE loja (rid {rowid}, Nome VARCHAR(50), Endereco VARCHAR(80), Telefone VARCHAR(20), CNPJ VARCHAR(18))",
+          "INSERT INTO loja (Nome) VALUES (NULL)"}},
     };
 }
 

@@ -75,13 +75,15 @@ TDados::TDados(QObject* parent, ErrorHandler onError) : QObject(parent)
     tbClientes = table(this, QStringLiteral("tbClientes"), QStringLiteral("clientes.db"));
     tbProdutos = table(this, QStringLiteral("tbProdutos"), QStringLiteral("produtos.db"));
     tbInformativo = table(this, QStringLiteral("tbInformativo"), QStringLiteral("Informativo.db"));
+    tbLoja = table(this, QStringLiteral("tbLoja"), QStringLiteral("loja.db"));
 
     dsPedidos = new db::TDataSource(tbPedidos, QStringLiteral("dsPedidos"));
     dsItens = new db::TDataSource(tbItens, QStringLiteral("dsItens"));
     dsClientes = new db::TDataSource(tbClientes, QStringLiteral("dsClientes"));
     dsProdutos = new db::TDataSource(tbProdutos, QStringLiteral("dsProdutos"));
     dsInformativo = new db::TDataSource(tbInformativo, QStringLiteral("dsInformativo"));
-    for (db::TDataSource* ds : {dsPedidos, dsItens, dsClientes, dsProdutos, dsInformativo})
+    dsLoja = new db::TDataSource(tbLoja, QStringLiteral("dsLoja"));
+    for (db::TDataSource* ds : {dsPedidos, dsItens, dsClientes, dsProdutos, dsInformativo, dsLoja})
         ds->setParent(this);
 
     tbPedidosNumero = new db::TIntegerField(tbPedidos, "Numero");
@@ -118,6 +120,12 @@ TDados::TDados(QObject* parent, ErrorHandler onError) : QObject(parent)
     tbInformativoCliente = new db::TIntegerField(tbInformativo, "Cliente");
     tbInformativoProduto = new db::TIntegerField(tbInformativo, "Produto");
     tbInformativoPedido = new db::TIntegerField(tbInformativo, "Pedido");
+
+    tbLojaNome = new db::TStringField(tbLoja, "Nome", 50);
+    tbLojaEndereco = new db::TStringField(tbLoja, "Endereco", 80);
+    tbLojaTelefone = new db::TStringField(tbLoja, "Telefone", 20);
+    tbLojaCNPJ = new db::TStringField(tbLoja, "CNPJ", 18);
+    tbLoja->RowLockedMessage = QStringLiteral("Outro terminal está alterando os dados da loja; tente novamente quando ele terminar");
 
     // An order, its lines, a client or a product altered at another desk holds its rows.
     tbPedidos->RowLockedMessage = QStringLiteral("Outro terminal está com este pedido aberto; tente novamente quando ele terminar");
@@ -171,6 +179,7 @@ void TDados::DataModuleCreate()
     tbItens->Open();
     tbProdutos->Open();
     tbInformativo->Open();
+    tbLoja->Open();
 }
 
 // The engine adds one to the stored counter, so that programs sharing the database never draw

@@ -23,12 +23,14 @@ public:
     db::TTable* tbClientes;
     db::TTable* tbProdutos;
     db::TTable* tbInformativo;
+    db::TTable* tbLoja; // the shop's one row: its name, address, telephone and CNPJ
 
     db::TDataSource* dsPedidos;
     db::TDataSource* dsItens;
     db::TDataSource* dsClientes;
     db::TDataSource* dsProdutos;
     db::TDataSource* dsInformativo;
+    db::TDataSource* dsLoja;
 
     db::TIntegerField* tbPedidosNumero;
     db::TDateField* tbPedidosData;
@@ -62,6 +64,11 @@ public:
     db::TIntegerField* tbInformativoCliente;
     db::TIntegerField* tbInformativoProduto;
     db::TIntegerField* tbInformativoPedido;
+
+    db::TStringField* tbLojaNome;
+    db::TStringField* tbLojaEndereco;
+    db::TStringField* tbLojaTelefone;
+    db::TStringField* tbLojaCNPJ;
 
     // Draws the next code from the counters row: the counter is stored at once and returned.
     int nextCode(db::TField* counter);

@@ -4,6 +4,7 @@
 #include "app/Global.h"
 #include "data/base.h"
 #include "desk/PrincipalLigacao.h"
+#include "desk/TeclasFechamento.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/Fonts.h"
@@ -43,6 +44,7 @@ TfmPrincipal::TfmPrincipal(QWidget* parent) : ui::TForm(parent)
     buildPanels();
     addPrincipalKeys(this);
     installCallCard(*this);
+    instalarTeclasFechamento(this);
 }
 
 void TfmPrincipal::buildList()

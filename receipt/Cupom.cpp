@@ -32,15 +32,61 @@ std::function<QString()> fieldText(Field* TDados::*field)
     return [field] { return (Dados->*field)->DisplayText(); };
 }
 
+// The shop's data as the receipt prints it; a shop table that could not be read prints none.
+QString shop(db::TStringField* TDados::*field)
+{
+    try {
+        return (Dados->*field)->AsString().trimmed();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+bool shopNamed() { return !shop(&TDados::tbLojaNome).isEmpty(); }
+bool shopReachable() { return !shop(&TDados::tbLojaEndereco).isEmpty() || !shop(&TDados::tbLojaTelefone).isEmpty(); }
+
+void dateTimeAndRule(TQRBand& band, double top, double ruleTop)
+{
+    band.addLabel(QStringLiteral("QRLabel10"), QStringLiteral("Data/Hora"), {1.59, top, 0, 3.97}, Placement::TextLeft,
+                  regular);
+    band.addSysData(QStringLiteral("QRSysData1"), {21.17, top, 0, 4.50}, Placement::TextLeft, bold);
+    band.addLabel(QStringLiteral("QRLabel3"), rule, {1.85, ruleTop, 92.87, 3.97}, Placement::BoxCentredTextCentred,
+                  regular);
+}
+
+// The heading as designed while the shop has told nothing of itself.
 void titleBand(TQRBand& band)
 {
+    band.setPrintWhen([] { return !shopNamed() && !shopReachable(); });
     band.addLabel(QStringLiteral("QRLabel4"), QStringLiteral("(NOME DA EMPRESA)"), {0, 1.59, 0, 4.50},
                   Placement::TextCentredOnBand, heading);
-    band.addLabel(QStringLiteral("QRLabel10"), QStringLiteral("Data/Hora"), {1.59, 5.82, 0, 3.97},
-                  Placement::TextLeft, regular);
-    band.addSysData(QStringLiteral("QRSysData1"), {21.17, 5.82, 0, 4.50}, Placement::TextLeft, bold);
-    band.addLabel(QStringLiteral("QRLabel3"), rule, {1.85, 10.32, 92.87, 3.97}, Placement::BoxCentredTextCentred,
-                  regular);
+    dateTimeAndRule(band, 5.82, 10.32);
+}
+
+// The shop's name in its place, boxed so that a long one keeps to the paper, and below it the
+// address and the telephone when the shop has given them.
+void shopTitleBands(TQRBand& title)
+{
+    const auto name = [](TQRBand& band) {
+        band.addDBText(QStringLiteral("QRLabel4"), [] { return shopNamed() ? shop(&TDados::tbLojaNome) : QStringLiteral("(NOME DA EMPRESA)"); },
+                       {0, 1.59, 96.57, 4.50},
+                       Placement::BoxCentredTextCentred, heading);
+    };
+    TQRBand& named = title.addChild(QStringLiteral("ChildBand1"), 14.55);
+    named.setPrintWhen([] { return shopNamed() && !shopReachable(); });
+    name(named);
+    dateTimeAndRule(named, 5.82, 10.32);
+
+    TQRBand& reachable = title.addChild(QStringLiteral("ChildBand2"), 22.49);
+    reachable.setPrintWhen(shopReachable);
+    name(reachable);
+    reachable.addDBText(QStringLiteral("QRLoja1"), [] { return shop(&TDados::tbLojaEndereco); },
+                        {0, 5.82, 92.87, 3.97}, Placement::BoxCentredTextCentred, regular);
+    reachable.addDBText(QStringLiteral("QRLoja2"), [] {
+        const QString telefone = shop(&TDados::tbLojaTelefone);
+        return telefone.isEmpty() ? telefone : QStringLiteral("Tel. ") + telefone;
+    }, {0, 9.79, 92.87, 3.97}, Placement::BoxCentredTextCentred, regular);
+    dateTimeAndRule(reachable, 13.76, 18.26);
 }
 
 void orderBand(TQRBand& band)
@@ -128,7 +174,9 @@ TFmCupom::TFmCupom(QWidget* parent)
     QrCupom->setJobName([] { return QStringLiteral("Pedido ") + Dados->tbPedidosNumero->DisplayText(); });
     QrCupom->setErrorHandler(&ui::TApplication::handleException);
 
-    titleBand(QrCupom->addTitleBand(QStringLiteral("TitleBand1"), 14.55));
+    TQRBand& title = QrCupom->addTitleBand(QStringLiteral("TitleBand1"), 14.55);
+    titleBand(title);
+    shopTitleBands(title);
     orderBand(QrCupom->addDetailBand(QStringLiteral("DetailBand1"), 33.87));
     // tbItens is the detail of tbPedidos, so its rows are the current order's lines.
     report::TQRSubDetail& lines = QrCupom->addSubDetail(
@@ -144,8 +192,11 @@ TFmCupom::TFmCupom(QWidget* parent)
     QrCupom->setDirectPrint([printer = m_deskPrinter](const auto& pages) { return printer->print(pages); });
 }
 
+// The shop's data is read anew: another desk may have changed it since this one last did.
 void TFmCupom::showReceipt()
 {
+    if (Dados->tbLoja->Active())
+        Dados->tbLoja->Refresh();
     QrCupom->preview();
 }
 

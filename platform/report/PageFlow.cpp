@@ -34,7 +34,10 @@ void PageFlow::place(const TQRBand& band)
                 .toStdString());
 
     const double bottom = page.paperLength - page.bottomMargin;
-    if (m_model.pages.empty() || bottom - m_y < band.height() - tolerance) {
+    double room = band.height();
+    if (const double keep = band.keepRoom(); keep > room && keep <= page.printableLength() + tolerance)
+        room = keep;
+    if (m_model.pages.empty() || bottom - m_y < room - tolerance) {
         m_model.pages.emplace_back();
         m_y = page.topMargin;
     }
@@ -43,11 +46,11 @@ void PageFlow::place(const TQRBand& band)
         texts.push_back(placed(*item, m_y));
     // Whole texts widen only into room that the band's other items, as placed, leave free.
     for (size_t i = 0; i < texts.size(); ++i) {
-        if (band.items()[i]->fit() != TextFit::Whole || !isBox(band.items()[i]->placement()))
+        if (texts[i].block || band.items()[i]->fit() != TextFit::Whole || !isBox(band.items()[i]->placement()))
             continue;
         std::vector<QRectF> others;
         for (size_t j = 0; j < texts.size(); ++j)
-            if (j != i)
+            if (j != i && !texts[j].block)
                 others.emplace_back(texts[j].x, texts[j].y, texts[j].width, texts[j].height);
         fitWhole(texts[i], others, page.leftMargin, page.leftMargin + page.effectiveBandWidth(), m_measure);
     }
@@ -73,6 +76,12 @@ PlacedText PageFlow::placed(const TQRPrintable& item, double bandTop)
     t.y = bandTop + r.top;
     t.height = r.height;
     t.font = font;
+    if (const std::optional<BlockSpan> span = item.blockSpan()) {
+        t.block = true;
+        t.x = page.leftMargin + r.left + span->from * r.width;
+        t.width = (span->to - span->from) * r.width;
+        return t;
+    }
     switch (item.placement()) {
     case Placement::TextLeft:
         t.text = text;

@@ -19,6 +19,7 @@ struct PlacedText {
     Alignment alignment = Alignment::Left;
     ItemFont font;
     QString text;
+    bool block = false; // a filled block of its box (no text), as a chart's bar
 };
 
 // What a report generates: the preview, the printer and a PDF file all paint this.
@@ -29,7 +30,8 @@ struct PageModel {
     int pageCount() const { return int(pages.size()); }
 };
 
-// One line per placed text, "name page x y "text"", with two decimals, for golden comparisons.
+// One line per placed text, "name page x y "text"", with two decimals, for golden comparisons;
+// a block as "name page x y [width x height]".
 QString dumpPageModel(const PageModel& model);
 
 }

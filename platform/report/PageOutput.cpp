@@ -63,6 +63,10 @@ void paintPage(QPainter& painter, const PageModel& model, int pageIndex, double 
     painter.setPen(Qt::black);
     for (const PlacedText& t : model.pages.at(pageIndex)) {
         const QRectF r = box(t.x, t.y, t.width, t.height);
+        if (t.block) {
+            painter.fillRect(r, Qt::black);
+            continue;
+        }
         painter.fillRect(r, Qt::white);
         if (t.text.isEmpty())
             continue;

@@ -47,6 +47,17 @@ TQRSysData& TQRBand::addSysData(QString name, ItemRect rect, Placement placement
     return add(std::make_unique<TQRSysData>(std::move(name), rect, placement, std::move(font)));
 }
 
+TQRShape& TQRBand::addShape(QString name, std::function<BlockSpan()> span, ItemRect rect)
+{
+    return add(std::make_unique<TQRShape>(std::move(name), std::move(span), rect));
+}
+
+TQRBand& TQRBand::addChild(QString name, double height)
+{
+    m_children.push_back(std::make_unique<TQRBand>(std::move(name), height));
+    return *m_children.back();
+}
+
 TQRSubDetail::TQRSubDetail(QString name, double height, BandSource source)
     : TQRBand(std::move(name), height), m_source(std::move(source))
 {

@@ -2,6 +2,7 @@
 
 #include "platform/report/DateTimeText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <stdexcept>
@@ -68,5 +69,24 @@ TQRSysData::TQRSysData(QString name, ItemRect rect, Placement placement, ItemFon
 }
 
 QString TQRSysData::printedText(const Clock& clock) const { return dateTimeText(clock()); }
+
+// A block prints no text: the font only satisfies what every item has.
+TQRShape::TQRShape(QString name, std::function<BlockSpan()> span, ItemRect rect)
+    : TQRPrintable(std::move(name), rect, Placement::BoxLeft, ItemFont{QStringLiteral("Courier New"), 8, false}),
+      m_span(std::move(span))
+{
+    require(bool(m_span), this->name(), "a block needs its span");
+}
+
+QString TQRShape::printedText(const Clock&) const { return {}; }
+
+std::optional<BlockSpan> TQRShape::blockSpan() const
+{
+    BlockSpan s = m_span();
+    const auto held = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
+    s.from = held(s.from);
+    s.to = std::max(s.from, held(s.to));
+    return s;
+}
 
 }

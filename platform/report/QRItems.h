@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace report {
 
@@ -24,6 +25,8 @@ public:
     void setFit(TextFit fit) { m_fit = fit; }
 
     virtual QString printedText(const Clock& clock) const = 0;
+    // A filled block's span within its box, read when its band prints; nothing for a text.
+    virtual std::optional<BlockSpan> blockSpan() const { return std::nullopt; }
 
 private:
     QString m_name;
@@ -59,6 +62,22 @@ class TQRSysData : public TQRPrintable {
 public:
     TQRSysData(QString name, ItemRect rect, Placement placement, ItemFont font);
     QString printedText(const Clock& clock) const override;
+};
+
+}
+
+namespace report {
+
+// A filled block (a bar of a chart) across part of its box: from `span.from` to `span.to`,
+// fractions of the box's width, read when the band prints and held to the box.
+class TQRShape : public TQRPrintable {
+public:
+    TQRShape(QString name, std::function<BlockSpan()> span, ItemRect rect);
+    QString printedText(const Clock& clock) const override;
+    std::optional<BlockSpan> blockSpan() const override;
+
+private:
+    std::function<BlockSpan()> m_span;
 };
 
 }

@@ -75,11 +75,16 @@ PageModel TQuickRep::generate(const std::function<bool()>& stopped) const
     if (!m_printIfEmpty)
         return flow.take();
 
-    const auto place = [&](const TQRBand* band) {
+    const std::function<bool(const TQRBand*)> place = [&](const TQRBand* band) {
         if (stopped())
             return false;
-        if (band)
+        if (!band)
+            return true;
+        if (band->printsNow())
             flow.place(*band);
+        for (const auto& child : band->children())
+            if (!place(child.get()))
+                return false;
         return true;
     };
     if (!place(m_title.get()) || !place(m_detail.get()))

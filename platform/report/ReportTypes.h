@@ -34,6 +34,12 @@ enum class Placement {
 
 enum class Alignment { Left, Right, Centre };
 
+// The part of a block's box it fills, as fractions of the box's width.
+struct BlockSpan {
+    double from = 0;
+    double to = 0;
+};
+
 // How a box prints a text wider than itself.
 enum class TextFit {
     Words, // the leading whole words that fit on its one line; a first word too wide is cut

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QStringList tables{"clientes", "produtos", "pedidos", "itens", "informativo"};
+const QStringList tables{"clientes", "produtos", "pedidos", "itens", "informativo", "loja"};
 
 // An alias file naming a database of each role in one temporary folder; "Vorquell" is the
 // source, as the program sees it. On PostgreSQL the target is a database on the test server:
@@ -78,6 +78,7 @@ void fillShop()
            "(3, NULL, NULL, NULL, NULL, NULL)");
     c.exec("INSERT INTO itens (Numero, Produto, Quantidade, Valor) VALUES (1, 2, 2, 20.66), (1, 1, 2, 5.33), (2, 3, 1, NULL)");
     c.exec("INSERT INTO informativo (Cliente, Produto, Pedido) VALUES (3, 3, 7)");
+    c.exec("UPDATE loja SET Nome = 'Padaria Estrela', CNPJ = '12.345.678/0001-90'");
     Dados = nullptr;
 }
 
@@ -106,8 +107,8 @@ void TstCopy::everyRowThereAndBack()
         lastDone = done;
         lastTotal = total;
     });
-    QCOMPARE(lastDone, 13);
-    QCOMPARE(lastTotal, 13);
+    QCOMPARE(lastDone, 14);
+    QCOMPARE(lastTotal, 14);
     QCOMPARE(there.at("pedidos").rows, 3);
     QCOMPARE(there.at("pedidos").cents.at("Valor"), 2599 + 123456000);
     QCOMPARE(there.at("itens").cents.at("Valor"), 2066 + 533);
@@ -271,7 +272,7 @@ void TstCopy::sourceColumnsOtherThanTheProgramsRefused()
         QCOMPARE(e.message(), message);
     }
     for (const QString& table : tables)
-        if (table != "informativo")
+        if (table != "informativo" && table != "loja") // each holds its one row from the start
             QVERIFY2(rows("Destino", table).isEmpty(), qPrintable(table));
 }
 

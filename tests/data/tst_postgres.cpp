@@ -157,9 +157,10 @@ void TstPostgres::newDatabaseBuiltWhole()
     QVERIFY2(shop.errors.isEmpty(), qPrintable(shop.errors.join('\n')));
     QCOMPARE(shop.one("SELECT version FROM vorquell_schema"), QString::number(TDados::schemaVersion()));
     QCOMPARE(shop.one("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables WHERE schemaname = 'public'"),
-             QString("clientes,informativo,itens,pedidos,produtos,vorquell_schema"));
+             QString("clientes,informativo,itens,loja,pedidos,produtos,vorquell_schema"));
     QCOMPARE(shop.dados->BancodeDados->connection().indexColumns("idxTelefone"), QStringList({"telefone"}));
     QCOMPARE(shop.one("SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'idxabertos'"), QString("1"));
+    QCOMPARE(shop.one("SELECT COUNT(*) FROM loja"), QString("1"));
     // The accented search of the lists folds case on the server as on SQLite.
     shop.exec("INSERT INTO clientes (Codigo, Nome) VALUES (1, 'Érica'), (2, 'elias')");
     Row found;
@@ -198,6 +199,7 @@ void TstPostgres::olderSchemaUpgraded()
     QVERIFY2(shop.errors.isEmpty(), qPrintable(shop.errors.join('\n')));
     QCOMPARE(shop.one("SELECT version FROM vorquell_schema"), QString::number(TDados::schemaVersion()));
     QCOMPARE(shop.one("SELECT COUNT(*) FROM pg_indexes WHERE indexname = 'idxabertos'"), QString("1"));
+    QCOMPARE(shop.one("SELECT COUNT(*) FROM loja"), QString("1"));
     QCOMPARE(shop.one("SELECT COUNT(*) FROM pedidos"), QString("2"));
 }
 

@@ -111,6 +111,8 @@ void TstUpgrade::firstReleaseFileIsUpgradedOnce()
         QCOMPARE(f.number("PRAGMA user_version"), TDados::schemaVersion());
         QCOMPARE(allRows(f), rowsBefore);
         QCOMPARE(f.number("SELECT COUNT(*) FROM pedidos"), 7);
+        // The shop's data has its one row, empty until the shop fills it in.
+        QCOMPARE(f.column("SELECT COALESCE(Nome, '-') FROM loja"), QStringList{"-"});
         // The list reads through the new index, and a second opening changes no schema.
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(f.h, "EXPLAIN QUERY PLAN Select * From Pedidos WHERE Situacao=False or Situacao Is Null", -1, &s, nullptr);

@@ -58,9 +58,9 @@ struct Shop {
     // as the desk does before it asks for the receipt.
     bool standOn(int numero)
     {
-        for (db::TTable* t : {dados->tbItens, dados->tbPedidos, dados->tbProdutos, dados->tbClientes})
+        for (db::TTable* t : {dados->tbItens, dados->tbPedidos, dados->tbProdutos, dados->tbClientes, dados->tbLoja})
             t->Close();
-        for (db::TTable* t : {dados->tbClientes, dados->tbProdutos, dados->tbPedidos, dados->tbItens})
+        for (db::TTable* t : {dados->tbLoja, dados->tbClientes, dados->tbProdutos, dados->tbPedidos, dados->tbItens})
             t->Open();
         return dados->tbPedidos->FindKey({numero});
     }
@@ -132,6 +132,8 @@ private slots:
     void pageFlow();
     void printedText_data();
     void printedText();
+    void shopHeading_data();
+    void shopHeading();
     void amountsPrintWhole_data();
     void amountsPrintWhole();
     void generatingMovesOnlyTheItemLines();
@@ -297,6 +299,59 @@ void TstCupom::printedText()
     QCOMPARE(actual, expected);
 }
 
+// The shop's data in the heading: its name in place of the placeholder, its address and
+// telephone below it, the order block moved down to make room only when they are there.
+void TstCupom::shopHeading_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<double>("orderTop"); // where "Nº do Pedido" lands
+
+    const double designed = 2.54 + 14.55 + 1.59;
+    QTest::newRow("nothing told: the designed heading")
+        << QString("UPDATE loja SET Nome = NULL") << QStringList{"QRLabel4=(NOME DA EMPRESA)", "QRLoja1=-"} << designed;
+    QTest::newRow("blanks only count as nothing")
+        << QString("UPDATE loja SET Nome = '   ', Telefone = ' '") << QStringList{"QRLabel4=(NOME DA EMPRESA)", "QRLoja1=-"}
+        << designed;
+    QTest::newRow("the name alone keeps the designed room")
+        << QString("UPDATE loja SET Nome = 'Padaria Estrela'") << QStringList{"QRLabel4=Padaria Estrela", "QRLoja1=-"}
+        << designed;
+    QTest::newRow("address and telephone below the name")
+        << QString("UPDATE loja SET Nome = 'Padaria Estrela', Endereco = 'Rua Augusta, 10', Telefone = '(11) 3333-2222'")
+        << QStringList{"QRLabel4=Padaria Estrela", "QRLoja1=Rua Augusta, 10", "QRLoja2=Tel. (11) 3333-2222",
+                       "QRSysData1=17/05/2024 09:05:00"}
+        << designed + 7.94;
+    QTest::newRow("a telephone without a name keeps the placeholder")
+        << QString("UPDATE loja SET Telefone = '3333-2222'")
+        << QStringList{"QRLabel4=(NOME DA EMPRESA)", "QRLoja1=", "QRLoja2=Tel. 3333-2222"} << designed + 7.94;
+    QTest::newRow("a name wider than the paper prints its leading words")
+        << QString("UPDATE loja SET Nome = 'Panificadora e Confeitaria Nossa Senhora Aparecida Ltda'")
+        << QStringList{"QRLabel4=Panificadora e Confeitaria Nossa Senhora"} << designed;
+}
+
+void TstCupom::shopHeading()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, expected);
+    QFETCH(double, orderTop);
+    Shop shop;
+    shop.exec(change);
+    QVERIFY(shop.standOn(12345));
+    const PageModel model = FmCupom->generate();
+    QStringList actual;
+    for (const QString& e : expected) {
+        const QString item = e.section(u'=', 0, 0);
+        const PlacedText* t = firstOf(model, item);
+        actual << item + u'=' + (t ? t->text : QStringLiteral("-"));
+    }
+    QCOMPARE(actual, expected);
+    QVERIFY(firstOf(model, "QRLabel5"));
+    QCOMPARE(QString::number(firstOf(model, "QRLabel5")->y, 'f', 2), QString::number(orderTop, 'f', 2));
+    // Every text keeps to the paper.
+    for (const PlacedText& t : model.pages.front())
+        QVERIFY2(t.x >= 0 && t.x + t.width <= 101.6, qPrintable(t.item));
+}
+
 // Order 12344 with its total, its one line's unit price and so its line total all at `amount`.
 // Each money box prints the whole amount: widened towards the side away from its alignment, or
 // smaller where widening would run into the item beside it; nothing overlaps.
@@ -394,6 +449,8 @@ void TstCupom::showReceiptReturnsWhenThePreviewCloses()
 {
     Shop shop;
     QVERIFY(shop.standOn(12345));
+    // The shop's name as another desk has just stored it.
+    shop.exec("UPDATE loja SET Nome = 'Padaria Estrela'");
     QString shown;
     const auto closePreviews = [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -409,6 +466,7 @@ void TstCupom::showReceiptReturnsWhenThePreviewCloses()
     FmCupom->showReceipt();
 
     QCOMPARE(shown, report::dumpPageModel(FmCupom->generate()));
+    QVERIFY2(shown.startsWith("QRLabel4 1 2.54 4.13 \"Padaria Estrela\""), qPrintable(shown));
     QVERIFY(!FmCupom->isVisible());
 }
 

@@ -73,6 +73,11 @@ private slots:
     void pageFlow_data();
     void pageFlow();
     void emptyReportWithoutPrintIfEmptyHasNoPages();
+    void conditionalAndChildBands_data();
+    void conditionalAndChildBands();
+    void blocksSpanPartOfTheirBox();
+    void keepRoom_data();
+    void keepRoom();
     void oneLineRule_data();
     void oneLineRule();
     void placements_data();
@@ -155,6 +160,82 @@ void ReportLayoutTest::emptyReportWithoutPrintIfEmptyHasNoPages()
     rep.addTitleBand("Title", 30).addLabel("lbTitle", "T", {0, 0, 0, 4}, Placement::TextLeft, mono);
     rep.setPrintIfEmpty(false);
     QCOMPARE(rep.generate().pageCount(), 0);
+}
+
+// A band told no takes no room; its child bands take their place right after it, each by its
+// own condition, before the detail band.
+void ReportLayoutTest::conditionalAndChildBands_data()
+{
+    QTest::addColumn<bool>("title");
+    QTest::addColumn<bool>("child");
+    QTest::addColumn<QString>("flow");
+    QTest::newRow("both") << true << true << "T@1:10.00 C@1:30.00 D@1:40.00";
+    QTest::newRow("the title alone") << true << false << "T@1:10.00 D@1:30.00";
+    QTest::newRow("the child in the title's place") << false << true << "C@1:10.00 D@1:20.00";
+    QTest::newRow("neither") << false << false << "D@1:10.00";
+}
+
+void ReportLayoutTest::conditionalAndChildBands()
+{
+    QFETCH(bool, title);
+    QFETCH(bool, child);
+    QFETCH(QString, flow);
+    TQuickRep rep;
+    rep.setPage(squarePage());
+    TQRBand& t = rep.addTitleBand("Title", 20);
+    t.addLabel("lbTitle", "T", {0, 0, 0, 4}, Placement::TextLeft, mono);
+    t.setPrintWhen([&] { return title; });
+    TQRBand& c = t.addChild("Child", 10);
+    c.addLabel("lbChild", "C", {0, 0, 0, 4}, Placement::TextLeft, mono);
+    c.setPrintWhen([&] { return child; });
+    rep.addDetailBand("Detail", 10).addLabel("lbDetail", "D", {0, 0, 0, 4}, Placement::TextLeft, mono);
+    QCOMPARE(flowOf(rep.generate()), flow);
+}
+
+// A block fills the part of its box its span says, held to the box; it prints no text and
+// dumps with its size.
+void ReportLayoutTest::blocksSpanPartOfTheirBox()
+{
+    double from = 0, to = 0.25;
+    TQuickRep rep;
+    rep.setPage(squarePage());
+    rep.addTitleBand("Title", 10).addShape("shBar", [&] { return BlockSpan{from, to}; }, {5, 1, 40, 3});
+    PageModel m = rep.generate();
+    QCOMPARE(dumpPageModel(m), QString("shBar 1 15.00 11.00 [10.00 x 3.00]\n"));
+    QVERIFY(m.pages[0][0].block);
+    QVERIFY(m.pages[0][0].text.isEmpty());
+    from = 0.5;
+    to = 7; // past the box's end
+    m = rep.generate();
+    QCOMPARE(m.pages[0][0].x, 35.0);
+    QCOMPARE(m.pages[0][0].width, 20.0);
+    from = 0.9;
+    to = 0.1; // backwards: nothing
+    QCOMPARE(rep.generate().pages[0][0].width, 0.0);
+}
+
+// A band that keeps room for what follows it starts a new page when less is left, unless no
+// page could hold that much.
+void ReportLayoutTest::keepRoom_data()
+{
+    QTest::addColumn<double>("room");
+    QTest::addColumn<QString>("flow");
+    QTest::newRow("fits") << 50.0 << "T@1:10.00 K@1:40.00";
+    QTest::newRow("a new page") << 60.0 << "T@1:10.00 K@2:10.00";
+    QTest::newRow("more than a page holds") << 90.0 << "T@1:10.00 K@1:40.00";
+}
+
+void ReportLayoutTest::keepRoom()
+{
+    QFETCH(double, room);
+    QFETCH(QString, flow);
+    TQuickRep rep;
+    rep.setPage(squarePage()); // 80 mm of printable length
+    rep.addTitleBand("Title", 30).addLabel("lbTitle", "T", {0, 0, 0, 4}, Placement::TextLeft, mono);
+    TQRBand& kept = rep.addDetailBand("Kept", 10);
+    kept.addLabel("lbKept", "K", {0, 0, 0, 4}, Placement::TextLeft, mono);
+    kept.setKeepRoom([room] { return room; });
+    QCOMPARE(flowOf(rep.generate()), flow);
 }
 
 // Every character 0.1 mm wide, widths summed character by character as a font's advances are,

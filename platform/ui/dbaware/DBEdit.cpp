@@ -216,4 +216,10 @@ void TDBEdit::focusOutEvent(QFocusEvent* event)
     });
 }
 
+void yellowWhileEdited(TDBEdit* edit)
+{
+    edit->OnEnter = [](TDBEdit* sender) { sender->setColor(Qt::yellow); };
+    edit->OnExit = [](TDBEdit* sender) { sender->setColor(Qt::white); };
+}
+
 }

@@ -63,4 +63,7 @@ private:
     bool m_entered = false; // the edit is the window's focused control
 };
 
+// The registers' look: the edit turns yellow while the focus is in it, white again after.
+void yellowWhileEdited(TDBEdit* edit);
+
 }
