@@ -20,6 +20,13 @@ cluster=$4
 
 work=$(mktemp -d /tmp/vq-readme.XXXXXX)
 chmod 755 "$work"
+# The desk's user may enter neither the checkout nor the build folder (a clone in a folder of
+# root's): it runs a copy of the program from here, and every step starts here.
+mkdir "$work/bin"
+cp "$binary" "$work/bin/vorquell"
+chmod 755 "$work/bin" "$work/bin/vorquell"
+binary=$work/bin/vorquell
+cd "$work"
 cleanup() {
   "$server_script" stop "$cluster" >/dev/null 2>&1 || true
   rm -rf "$work"
