@@ -12,6 +12,7 @@
 #include "bench/OrderSteps.h"
 #include "copy/CopyDatabase.h"
 #include "data/base.h"
+#include "platform/db/PostgresDriver.h"
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <QThread>
 #include <QTime>
 #include <charconv>
+#include <functional>
 #include <libpq-fe.h>
 #include <memory>
 
@@ -178,6 +180,37 @@ struct RawList {
     }
 };
 
+// The limit of the same screen: one statement with the client's name, its first 30 rows.
+struct RawNamedList {
+    Raw raw;
+    QByteArray name;
+    explicit RawNamedList(const QString& database) : raw(database)
+    {
+        name = raw.prepare("SELECT p.*, (SELECT c.nome FROM clientes c WHERE c.codigo = p.cliente ORDER BY c.codigo NULLS FIRST, "
+                           "c.rid LIMIT 1) FROM pedidos p LIMIT 30");
+    }
+    qint64 read()
+    {
+        PGresult* r = raw.run(name, {});
+        qint64 sum = 0;
+        for (int row = 0; row < PQntuples(r); ++row) {
+            sum += readRow(r, row);
+            sum += QString::fromUtf8(PQgetvalue(r, row, 7)).left(20).size();
+            sum += *PQgetvalue(r, row, 6) == 't' ? 8 : 9;
+        }
+        PQclear(r);
+        return sum;
+    }
+};
+
+// The layer's round trips to the server for one run of `work`.
+long roundTripsOf(const std::function<void()>& work)
+{
+    const long before = db::postgresRoundTrips();
+    work();
+    return db::postgresRoundTrips() - before;
+}
+
 void benchList()
 {
     QTemporaryDir dir;
@@ -188,12 +221,15 @@ void benchList()
         TDados dados;
         db::TQuery* q = bench::listQuery(dados, "Select * From Pedidos");
         RawList raw(database);
-        auto [layer, rawTime] = bench::measurePair(41, [&] { bench::readList(q, 30); }, [&] { raw.read(30); });
-        first30[pass] = layer;
-        raw30[pass] = rawTime;
-        bench::report(pass == 0 ? "PostgreSQL: open the list, first 30 rows, 1,000,000 orders"
-                                : "PostgreSQL: open the list, first 30 rows, 1,000 orders",
-                      layer, rawTime, 2.0, {0.1, 20});
+        RawNamedList limit(database);
+        const auto t = bench::measureThree(41, [&] { bench::readList(q, 30); }, [&] { limit.read(); }, [&] { raw.read(30); });
+        first30[pass] = t.layer;
+        raw30[pass] = t.limit;
+        bench::report(pass == 0 ? "PostgreSQL: open the list, first 30 rows with names, 1,000,000 orders, against one join"
+                                : "PostgreSQL: open the list, first 30 rows with names, 1,000 orders, against one join",
+                      t.layer, t.limit, 2.0, {0.02, 20});
+        bench::reportOverhead(t.layer, t.same);
+        std::printf("  round trips: the layer %ld, the join 1\n", roundTripsOf([&] { bench::readList(q, 30); }));
     }
     bench::reportGrowth("PostgreSQL: open the list, first 30 rows, 1,000,000 against 1,000 orders", first30[0], first30[1],
                         raw30[0], raw30[1], 1.5);
@@ -302,16 +338,81 @@ struct RawOrder {
     }
 };
 
+// The limit of an order: what it needs and nothing more, each statement waiting for its answer.
+// The number drawn and stored at once; then in one transaction the client looked up for its
+// name, the order stored, each line's price read and the line stored, and the total stored.
+struct RawOrderLimit {
+    Raw raw;
+    QByteArray draw, client, product, order, line, total;
+    qint64 sink = 0;
+    int statements = 0;
+    explicit RawOrderLimit(const QString& database) : raw(database)
+    {
+        draw = raw.prepare("UPDATE informativo SET pedido = coalesce(pedido, 0) + 1 WHERE rid = (SELECT min(rid) FROM informativo) "
+                           "RETURNING pedido");
+        client = raw.prepare("SELECT nome, endereco, telefone FROM clientes WHERE codigo = $1 ORDER BY codigo NULLS FIRST, rid LIMIT 1");
+        product = raw.prepare("SELECT descricao, preco_unit FROM produtos WHERE codigo = $1 ORDER BY codigo NULLS FIRST, rid LIMIT 1");
+        order = raw.prepare("INSERT INTO pedidos (numero, data, hora, cliente) VALUES ($1, $2, $3, $4) RETURNING rid");
+        line = raw.prepare("INSERT INTO itens (numero, produto, quantidade, valor) VALUES ($1, $2, $3, $4)");
+        total = raw.prepare("UPDATE pedidos SET valor = $1 WHERE rid = $2");
+    }
+    PGresult* run(const QByteArray& name, std::initializer_list<QByteArray> params)
+    {
+        ++statements;
+        return raw.run(name, params);
+    }
+    void exec(const char* sql)
+    {
+        ++statements;
+        raw.exec(sql);
+    }
+    void take(int clientCode)
+    {
+        PGresult* d = run(draw, {});
+        const QByteArray numero = PQgetvalue(d, 0, 0);
+        PQclear(d);
+        exec("BEGIN");
+        const QByteArray cliente = QByteArray::number(clientCode);
+        PGresult* c = run(client, {cliente});
+        for (int r = 0; r < PQntuples(c); ++r)
+            sink += readRow(c, r);
+        PQclear(c);
+        PGresult* o = run(order, {numero, QDate::currentDate().toString(Qt::ISODate).toUtf8(),
+                                  QTime::currentTime().toString(Qt::ISODateWithMs).toUtf8(), cliente});
+        const QByteArray rid = PQgetvalue(o, 0, 0);
+        PQclear(o);
+        double sum = 0;
+        for (int l = 1; l <= lines; ++l) {
+            PGresult* p = run(product, {QByteArray::number(l)});
+            const QByteArray price = PQntuples(p) ? QByteArray(PQgetvalue(p, 0, 1)) : QByteArray("0");
+            sink += PQntuples(p) ? readRow(p, 0) : 0;
+            PQclear(p);
+            sum += l * price.toDouble();
+            PQclear(run(line, {numero, QByteArray::number(l), QByteArray::number(l), price}));
+        }
+        PQclear(run(total, {QByteArray::number(sum, 'g', 17), rid}));
+        exec("COMMIT");
+    }
+};
+
 void benchOrder()
 {
     QTemporaryDir dir;
     useServerDatabase(dir, "Vorquell", "big");
     TDados dados;
     RawOrder raw("big");
+    RawOrderLimit limit("big");
     QRandomGenerator random(5);
-    auto [layer, rawTime] = bench::measurePair(
-        21, [&] { bench::layerOrder(dados, int(random.bounded(1, 100000))); }, [&] { raw.take(int(random.bounded(1, 100000))); });
-    bench::report("PostgreSQL: take a 5-line order, 1,000,000 orders stored", layer, rawTime, 2.0, {0.3, 50});
+    const auto t = bench::measureThree(
+        21, [&] { bench::layerOrder(dados, int(random.bounded(1, 100000))); }, [&] { limit.take(int(random.bounded(1, 100000))); },
+        [&] { raw.take(int(random.bounded(1, 100000))); });
+    bench::report("PostgreSQL: take a 5-line order, 1,000,000 orders stored, against the statements it needs", t.layer, t.limit,
+                  1.5, {0.3, 50});
+    bench::reportOverhead(t.layer, t.same);
+    limit.statements = 0;
+    limit.take(1);
+    std::printf("  round trips per order: the layer %ld, the limit %d\n",
+                roundTripsOf([&] { bench::layerOrder(dados, 1); }), limit.statements);
 }
 
 void benchTelephone()

@@ -28,4 +28,8 @@ std::vector<std::pair<QByteArray, QByteArray>> postgresParameters(const Postgres
 // refusing a newer one or one that is not ours, untouched.
 std::unique_ptr<Connection> openPostgres(const PostgresOptions& options);
 
+// How many times this program has sent the server a command and waited for its answer, on every
+// connection: what a benchmark counts a task's round trips by.
+long postgresRoundTrips();
+
 }

@@ -1,6 +1,7 @@
 #include "platform/db/PostgresLink.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/PostgresDriver.h"
 #include "platform/db/ServerSecurity.h"
 #include "platform/db/Wait.h"
 
@@ -120,10 +121,17 @@ void PostgresLink::exec(const QByteArray& sql)
     PQclear(await(PQsendQuery(c, sql.constData())));
 }
 
+namespace {
+long roundTrips = 0; // the program's one thread sends every command
+}
+
+long postgresRoundTrips() { return roundTrips; }
+
 PGresult* PostgresLink::await(int sent)
 {
     if (!sent)
         fail(nullptr);
+    ++roundTrips;
     QElapsedTimer since;
     since.start();
     const int socket = PQsocket(m_conn);
