@@ -3,6 +3,7 @@
 // the lines, which it would not if each line re-read the order or re-measured what came before.
 // usage: vq_bench_receipt [database paths, unused: the orders are built here]
 #include "bench/Measure.h"
+#include "bench/ReceiptOrders.h"
 #include "data/base.h"
 #include "receipt/Cupom.h"
 
@@ -11,33 +12,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-// Alias "Vorquell" as a new SQLite file in `dir`.
-void useNewDatabase(const QTemporaryDir& dir)
-{
-    const QString ini = dir.filePath("aliases.ini");
-    QFile f(ini);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(QStringLiteral("[Vorquell]\ndriver=sqlite\npath=%1\n").arg(dir.filePath("receipt.sqlite")).toUtf8());
-    f.close();
-    qputenv("VORQUELL_ALIASES", QFile::encodeName(ini));
-}
-
-// Order `numero` with `lines` lines over fifty products.
-void addOrder(TDados& dados, int numero, int lines)
-{
-    db::Connection& c = dados.BancodeDados->connection();
-    c.exec(QStringLiteral("INSERT INTO pedidos (Numero, Cliente, Valor) VALUES (%1, 1, 0)").arg(numero));
-    c.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                          "INSERT INTO itens (Numero, Produto, Quantidade, Valor) "
-                          "SELECT %2, 1 + i % 50, 1 + i % 7, 0 FROM n")
-               .arg(lines)
-               .arg(numero));
-}
-
-}
 
 int main(int argc, char** argv)
 {
@@ -50,7 +24,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     QTemporaryDir dir;
-    useNewDatabase(dir);
+    bench::useNewDatabase(dir);
     TDados dados;
     Dados = &dados;
     db::Connection& c = dados.BancodeDados->connection();
@@ -58,8 +32,8 @@ int main(int argc, char** argv)
            "VALUES (1, 'Ana Souza', 'Rua das Flores, 120', '(11) 5555-0101')");
     c.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
            "INSERT INTO produtos (Codigo, Descricao, Preco_Unit) SELECT i, 'Produto de numero ' || i, i * 1.25 FROM n");
-    addOrder(dados, 1, 100);
-    addOrder(dados, 2, 1000);
+    bench::addOrder(dados, 1, 100);
+    bench::addOrder(dados, 2, 1000);
     for (db::TTable* t : {dados.tbItens, dados.tbPedidos, dados.tbProdutos, dados.tbClientes})
         t->Close();
     for (db::TTable* t : {dados.tbClientes, dados.tbProdutos, dados.tbPedidos, dados.tbItens})

@@ -4,6 +4,7 @@
 // against one of 100 in the same run, so that the cost is seen to grow with the lines alone.
 // usage: vq_bench_thermal [database paths, unused: the orders are built here]
 #include "bench/Measure.h"
+#include "bench/ReceiptOrders.h"
 #include "data/base.h"
 #include "platform/report/escpos/Jobs.h"
 #include "receipt/Cupom.h"
@@ -12,31 +13,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
-
-void useNewDatabase(const QTemporaryDir& dir)
-{
-    const QString ini = dir.filePath("aliases.ini");
-    QFile f(ini);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(QStringLiteral("[Vorquell]\ndriver=sqlite\npath=%1\n").arg(dir.filePath("thermal.sqlite")).toUtf8());
-    f.close();
-    qputenv("VORQUELL_ALIASES", QFile::encodeName(ini));
-}
-
-void addOrder(TDados& dados, int numero, int lines)
-{
-    db::Connection& c = dados.BancodeDados->connection();
-    c.exec(QStringLiteral("INSERT INTO pedidos (Numero, Cliente, Valor) VALUES (%1, 1, 0)").arg(numero));
-    c.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                          "INSERT INTO itens (Numero, Produto, Quantidade, Valor) "
-                          "SELECT %2, 1 + i % 50, 1 + i % 7, 0 FROM n")
-               .arg(lines)
-               .arg(numero));
-}
-
-}
-
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -44,7 +20,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     QTemporaryDir dir;
-    useNewDatabase(dir);
+    bench::useNewDatabase(dir);
     TDados dados;
     Dados = &dados;
     db::Connection& c = dados.BancodeDados->connection();
@@ -52,9 +28,9 @@ int main(int argc, char** argv)
            "VALUES (1, 'João Conceição', 'Praça da Sé, 12', '(11) 5555-0101')");
     c.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
            "INSERT INTO produtos (Codigo, Descricao, Preco_Unit) SELECT i, 'Pão de número ' || i, i * 1.25 FROM n");
-    addOrder(dados, 1, 30);
-    addOrder(dados, 2, 100);
-    addOrder(dados, 3, 1000);
+    bench::addOrder(dados, 1, 30);
+    bench::addOrder(dados, 2, 100);
+    bench::addOrder(dados, 3, 1000);
     for (db::TTable* t : {dados.tbItens, dados.tbPedidos, dados.tbProdutos, dados.tbClientes})
         t->Close();
     for (db::TTable* t : {dados.tbClientes, dados.tbProdutos, dados.tbPedidos, dados.tbItens})
