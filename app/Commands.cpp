@@ -110,9 +110,7 @@ void reachServer()
 {
     db::TDatabase server(nullptr, shopAlias);
     server.AliasName = shopAlias;
-    server.NewDatabaseSchema = TDados::schema();
-    server.SchemaVersion = TDados::schemaVersion();
-    server.SchemaUpgrades = TDados::schemaUpgrades();
+    TDados::useSchema(server);
     server.setConnected(true);
 }
 

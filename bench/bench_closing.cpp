@@ -75,9 +75,7 @@ int main(int argc, char** argv)
     bench::useDatabase(dir, database);
     db::TDatabase banco(nullptr, QStringLiteral("BancodeDados"));
     banco.AliasName = QStringLiteral("Vorquell");
-    banco.NewDatabaseSchema = TDados::schema();
-    banco.SchemaVersion = TDados::schemaVersion();
-    banco.SchemaUpgrades = TDados::schemaUpgrades();
+    TDados::useSchema(banco);
     banco.setConnected(true);
     db::Connection& c = banco.connection();
 

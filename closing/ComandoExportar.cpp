@@ -70,9 +70,7 @@ int exportCommand(const QStringList& args)
                                          .toStdString());
         db::TDatabase banco(nullptr, QStringLiteral("BancodeDados"));
         banco.AliasName = QStringLiteral("Vorquell");
-        banco.NewDatabaseSchema = TDados::schema();
-        banco.SchemaVersion = TDados::schemaVersion();
-        banco.SchemaUpgrades = TDados::schemaUpgrades();
+        TDados::useSchema(banco);
         banco.setConnected(true);
         const Exportados feito = exportar(banco.connection(), e);
         if (terminal && shown >= 0)

@@ -32,9 +32,7 @@ std::unique_ptr<db::TDatabase> open(const QString& alias, const std::optional<db
     auto d = std::make_unique<db::TDatabase>(nullptr, alias);
     d->AliasName = alias;
     d->Settings = settings;
-    d->NewDatabaseSchema = TDados::schema();
-    d->SchemaVersion = TDados::schemaVersion();
-    d->SchemaUpgrades = TDados::schemaUpgrades();
+    TDados::useSchema(*d);
     d->setConnected(true);
     return d;
 }

@@ -32,3 +32,10 @@ QStringList TDados::wholeSchema()
         all += step.statements;
     return all;
 }
+
+void TDados::useSchema(db::TDatabase& database)
+{
+    database.NewDatabaseSchema = schema();
+    database.SchemaUpgrades = schemaUpgrades();
+    database.SchemaVersion = schemaVersion();
+}

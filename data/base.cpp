@@ -66,9 +66,7 @@ TDados::TDados(QObject* parent, ErrorHandler onError) : QObject(parent)
     BancodeDados->AliasName = QStringLiteral("Vorquell");
     BancodeDados->DatabaseName = QStringLiteral("BDVorquell");
     BancodeDados->TransIsolation = db::TTransIsolation::tiDirtyRead;
-    BancodeDados->NewDatabaseSchema = schema();
-    BancodeDados->SchemaUpgrades = schemaUpgrades();
-    BancodeDados->SchemaVersion = schemaVersion();
+    useSchema(*BancodeDados);
 
     tbPedidos = table(this, QStringLiteral("tbPedidos"), QStringLiteral("pedidos.db"));
     tbItens = table(this, QStringLiteral("tbItens"), QStringLiteral("itens.db"));

@@ -83,6 +83,7 @@ public:
     static std::vector<db::SchemaStep> schemaUpgrades();
     static int schemaVersion(); // the version this program writes
     static QStringList wholeSchema(); // the first version's statements and every step's
+    static void useSchema(db::TDatabase& database); // what a new database of this program's is made of, and its steps
 };
 
 extern TDados* Dados;

@@ -43,9 +43,7 @@ std::unique_ptr<db::TDatabase> open(const QString& alias)
 {
     auto d = std::make_unique<db::TDatabase>(nullptr, alias);
     d->AliasName = alias;
-    d->NewDatabaseSchema = TDados::schema();
-    d->SchemaVersion = TDados::schemaVersion();
-    d->SchemaUpgrades = TDados::schemaUpgrades();
+    TDados::useSchema(*d);
     return d;
 }
 

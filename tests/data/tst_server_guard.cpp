@@ -167,9 +167,7 @@ QString connectFailure()
 {
     TDatabase d(nullptr, QStringLiteral("BDVorquell"));
     d.AliasName = QStringLiteral("Vorquell");
-    d.NewDatabaseSchema = TDados::schema();
-    d.SchemaVersion = TDados::schemaVersion();
-    d.SchemaUpgrades = TDados::schemaUpgrades();
+    TDados::useSchema(d);
     return vqtest::failure([&] { d.setConnected(true); });
 }
 
