@@ -2,6 +2,7 @@
 
 #include "platform/db/Errors.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace db {
@@ -160,8 +161,28 @@ void TDataSet::lookUp(LookupGroup& g, const QVariant& key, std::vector<QVariant>
         results = *known;
         return;
     }
-    g.plan->run(key, results);
-    g.answers.insert(k, results);
+    // The keys of the rows read ahead that are not known yet go with this one.
+    constexpr int together = 64;
+    std::vector<QVariant> ahead, keys{key};
+    cursorValuesAhead(g.keyIndex, together, ahead);
+    QSet<qint64> asked{k};
+    for (const QVariant& a : ahead) {
+        const bool aheadWhole = a.typeId() == QMetaType::Int || a.typeId() == QMetaType::LongLong;
+        if (aheadWhole && !g.answers.contains(a.toLongLong()) && !asked.contains(a.toLongLong())) {
+            asked.insert(a.toLongLong());
+            keys.push_back(a);
+        }
+    }
+    if (keys.size() == 1) {
+        g.plan->run(key, results);
+        g.answers.insert(k, results);
+        return;
+    }
+    std::vector<std::vector<QVariant>> answers;
+    g.plan->runMany(keys, answers);
+    for (size_t i = 0; i < keys.size(); ++i)
+        g.answers.insert(keys[i].toLongLong(), answers[i]);
+    results = answers.front();
 }
 
 void TDataSet::computeDerived(Row& row, TField* assigned)

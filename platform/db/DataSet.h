@@ -21,6 +21,13 @@ class LookupPlan {
 public:
     virtual ~LookupPlan() = default;
     virtual void run(const QVariant& key, std::vector<QVariant>& results) = 0; // nulls when none
+    // The same for several keys at once, the results in the keys' order.
+    virtual void runMany(const std::vector<QVariant>& keys, std::vector<std::vector<QVariant>>& results)
+    {
+        results.resize(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            run(keys[i], results[i]);
+    }
 };
 
 // One row's values, one per field (stored, lookup and calculated), and its identity in storage.
@@ -110,6 +117,12 @@ protected:
     virtual bool cursorMoveTo(int position) = 0;
     virtual bool cursorRowAt(int position, Row& out) = 0;
     virtual void cursorKeepDerivedAt(int position, const Row& row) = 0;
+    // The values of `field` in rows read beyond those asked for so far, at most `most`, where
+    // the engine has already sent them: their lookups can be asked for together.
+    virtual void cursorValuesAhead(int field, int most, std::vector<QVariant>& values)
+    {
+        (void)field, (void)most, (void)values;
+    }
     // Writing; a kind that cannot write is read-only.
     virtual void writeInsert(Row&) {}
     virtual void writeUpdate(Row&) {}

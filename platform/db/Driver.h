@@ -30,6 +30,9 @@ public:
     virtual QVariant value(int column, ColumnType as) const = 0;
     virtual void read(int column, ColumnType as, ColumnValue& out) const = 0; // as value() reads it
     virtual void reset() = 0; // ends the statement's run and clears its bindings
+    // Rows the next steps give without asking the engine again (a server's rows already
+    // received); 0 where every step asks it, or cheaply.
+    virtual int rowsAtHand() const { return 0; }
 };
 
 // One storage connection. Statements from prepare() run on it and are always stepped to their

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -155,6 +156,8 @@ bool PostgresStatement::step()
     m_row = 0;
     return m_row < PQntuples(m_result);
 }
+
+int PostgresStatement::rowsAtHand() const { return m_result ? std::max(0, PQntuples(m_result) - m_row - 1) : 0; }
 
 const PGresult* PostgresStatement::described() const
 {

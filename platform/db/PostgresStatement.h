@@ -24,6 +24,7 @@ public:
     QVariant value(int column, ColumnType as) const override;
     void read(int column, ColumnType as, ColumnValue& out) const override;
     void reset() override;
+    int rowsAtHand() const override;
 
     // The INSERT gives back the identity of its new row.
     void returnRowId();

@@ -107,6 +107,7 @@ void TQuery::openCursor()
     m_store.reset(fieldCount());
     m_cur = -1;
     m_done = false;
+    m_aheadFrom = 0;
 }
 
 // Which column of the statement each stored field reads; kept while the statement and the
@@ -211,6 +212,20 @@ bool TQuery::fetchOne()
         throw;
     }
     return true;
+}
+
+// A server sends a cursor's rows in blocks: those already received are stored without asking it
+// again, so that the lookups of a screen of rows go to it together.
+void TQuery::cursorValuesAhead(int field, int most, std::vector<QVariant>& values)
+{
+    const int until = m_aheadFrom + most;
+    while (m_store.size() < until && m_stmt && m_stmt->rowsAtHand() > 0 && fetchOne()) {
+    }
+    Row row;
+    for (; m_aheadFrom < std::min(m_store.size(), until); ++m_aheadFrom) {
+        m_store.read(m_aheadFrom, row);
+        values.push_back(row.values[size_t(field)]);
+    }
 }
 
 void TQuery::fetchMore()

@@ -77,6 +77,7 @@ protected:
     {
         m_store.writeDerived(position, row, m_derivedFields);
     }
+    void cursorValuesAhead(int field, int most, std::vector<QVariant>& values) override;
     // Its rows come from the reader's snapshot, and so do their lookups: the same read serves
     // both, as it would on one connection.
     bool readsSnapshot() const override { return true; }
@@ -90,6 +91,7 @@ private:
     void mapColumns(const Statement& stmt);
     void endStatement();
     void releaseSnapshot();
+    int m_aheadFrom = 0; // the first stored row whose values cursorValuesAhead has not given
 
     std::vector<std::unique_ptr<TParam>> m_params;
     QStringList m_paramOrder; // a name for each '?' of the engine's text

@@ -4,6 +4,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlNames.h"
 
+#include <QHash>
+
 namespace db {
 
 class TTable::Lookup final : public LookupPlan {
@@ -36,7 +38,61 @@ public:
         m_stmt->reset();
     }
 
+    // One statement for up to `together` keys, the unused places given the first key again: of
+    // the rows a key has, the first in the table's order answers it, as run() answers it.
+    void runMany(const std::vector<QVariant>& keys, std::vector<std::vector<QVariant>>& results) override
+    {
+        results.assign(keys.size(), std::vector<QVariant>(m_results.size()));
+        for (size_t from = 0; from < keys.size(); from += together) {
+            TDatabase* database = m_table->database();
+            if (!m_many || m_manyGeneration != m_table->m_orderGeneration || m_manyConnection != database->connectionNumber()
+                || m_manyDatabase != database)
+                prepareMany(database);
+            QHash<qint64, size_t> at;
+            for (size_t i = 0; i < together; ++i) {
+                const size_t k = from + i < keys.size() ? from + i : from;
+                m_many->bind(int(i), m_key->convert(keys[k]));
+                at.insert(keys[k].toLongLong(), k);
+            }
+            std::vector<bool> answered(keys.size(), false);
+            try {
+                while (m_many->step()) {
+                    const auto found = at.constFind(m_many->value(0, m_key->columnType()).toLongLong());
+                    if (found == at.cend() || answered[*found])
+                        continue;
+                    answered[*found] = true;
+                    for (size_t r = 0; r < m_results.size(); ++r)
+                        results[*found][r] = m_many->value(int(r) + 1, m_results[r]->columnType());
+                }
+            } catch (...) {
+                m_many->reset();
+                throw;
+            }
+            m_many->reset();
+        }
+    }
+
 private:
+    static constexpr size_t together = 64;
+
+    void prepareMany(TDatabase* database)
+    {
+        m_many.reset();
+        m_manyDatabase = database;
+        m_manyConnection = database->connectionNumber();
+        QStringList cols{sqlIdentifier(m_key->FieldName())};
+        for (TField* f : m_results)
+            cols << sqlIdentifier(f->FieldName());
+        QStringList marks;
+        for (size_t i = 0; i < together; ++i)
+            marks << QStringLiteral("?");
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4) ORDER BY %5")
+                                .arg(cols.join(", "), m_table->m_table, sqlIdentifier(m_key->FieldName()), marks.join(", "),
+                                     m_table->orderBy(false));
+        m_many = m_forSnapshot ? m_table->conn().prepareReaderLookup(sql) : m_table->conn().prepare(sql);
+        m_manyGeneration = m_table->m_orderGeneration;
+    }
+
     void prepare(TDatabase* database)
     {
         m_stmt.reset();
@@ -60,6 +116,10 @@ private:
     int m_generation = -1;
     TDatabase* m_database = nullptr;
     int m_connection = -1;
+    std::unique_ptr<Statement> m_many;
+    int m_manyGeneration = -1;
+    TDatabase* m_manyDatabase = nullptr;
+    int m_manyConnection = -1;
 };
 
 std::unique_ptr<LookupPlan> TTable::prepareLookup(const QString& keyField, const QStringList& resultFields,

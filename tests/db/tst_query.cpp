@@ -14,6 +14,7 @@ private slots:
     void rowsAreReadAsReached();
     void rowsStayReadableAcrossCommitAndRollback();
     void lookupsFollowTheOpening();
+    void lookupsOfManyRowsAgreeRowByRow();
     void integersAreReadWhole_data();
     void integersAreReadWhole();
     void integerFieldsRefuseWiderNumbers_data();
@@ -201,8 +202,6 @@ void TstQuery::rowsStayReadableAcrossCommitAndRollback()
     QCOMPARE(f.count("SELECT COUNT(*) FROM mestre"), 0);
 }
 
-QTEST_GUILESS_MAIN(TstQuery)
-#include "tst_query.moc"
 
 // A query's lookups name what its opening reads: rows naming one key alike, and a key's new
 // value shown from the next opening on.
@@ -236,3 +235,37 @@ void TstQuery::lookupsFollowTheOpening()
     q.Open();
     QCOMPARE(names(), QStringList({"Alice", "Bia", "Alice"}));
 }
+
+// Rows a server sent together have their lookups asked together: every row still names what its
+// own key finds, a key found nowhere names nothing, and keys past one batch are answered too.
+void TstQuery::lookupsOfManyRowsAgreeRowByRow()
+{
+    LayerFixture f;
+    f.fill(150);
+    f.exec("BEGIN");
+    for (int i = 1; i <= 200; ++i)
+        f.exec(QString("INSERT INTO detalhe (Numero, Qtd) VALUES (%1, %2)").arg(i % 7 == 0 ? 999 : (i * 37) % 150 + 1).arg(i));
+    f.exec("COMMIT");
+    f.openAll();
+    TQuery q(nullptr, "QueryDetalhe");
+    q.DatabaseName = "BDTeste";
+    q.SQL.Add("Select * From Detalhe");
+    auto* numero = new TIntegerField(&q, "Numero");
+    new TIntegerField(&q, "Qtd");
+    auto* nome = new TStringField(&q, "Nome", 30);
+    nome->FieldKind = TFieldKind::fkLookup;
+    nome->LookupDataSet = f.master;
+    nome->LookupKeyFields = "Numero";
+    nome->KeyFields = "Numero";
+    nome->LookupResultField = "Nome";
+    q.Open();
+    int rows = 0;
+    for (q.First(); !q.Eof(); q.Next(), ++rows) {
+        const int n = numero->AsInteger();
+        QCOMPARE(nome->AsString(), n == 999 ? QString() : QString("M%1").arg(n));
+    }
+    QCOMPARE(rows, 200);
+}
+
+QTEST_GUILESS_MAIN(TstQuery)
+#include "tst_query.moc"
