@@ -7,9 +7,12 @@ namespace db {
 namespace {
 
 // The shop's user, and the role that stands for a database's owner where the owner is that user.
+// That role is looked up, not named as a literal: servers before PostgreSQL 14 have none, and a
+// literal of a missing role fails the whole statement.
 const char* const ours = "(SELECT oid FROM pg_roles WHERE rolname = current_user::name) "
-                         "UNION ALL SELECT 'pg_database_owner'::regrole::oid FROM pg_database "
-                         "WHERE datname = current_database()::name AND datdba = (SELECT oid FROM pg_roles WHERE rolname = current_user::name)";
+                         "UNION ALL SELECT r.oid FROM pg_roles r, pg_database d WHERE r.rolname = 'pg_database_owner'::name "
+                         "AND d.datname = current_database()::name "
+                         "AND d.datdba = (SELECT oid FROM pg_roles WHERE rolname = current_user::name)";
 
 QStringList texts(Connection& c, const QString& sql)
 {
