@@ -51,8 +51,7 @@ void PostgresLink::connect()
         const QString text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
         PQfinish(m_conn);
         m_conn = nullptr;
-        // The client library's text names TLS in every language it speaks.
-        if (!m_rootCert.isEmpty() && (text.contains(QLatin1String("SSL")) || text.contains(QLatin1String("certific"))))
+        if (!m_rootCert.isEmpty() && isUnverifiedServer(text))
             throw EConnectionLost(unverifiedServerText(m_where, m_rootCert, text));
         throw EConnectionLost(QStringLiteral("Não foi possível conectar ao servidor do banco de dados (%1): %2").arg(m_where, text));
     }

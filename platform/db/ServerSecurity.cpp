@@ -76,4 +76,12 @@ QString unverifiedServerText(const QString& where, const QString& rootCert, cons
         .arg(where, what);
 }
 
+bool isUnverifiedServer(const QString& text)
+{
+    if (text.contains(QLatin1String("pg_hba.conf")) || text.contains(QLatin1String("authentication failed")))
+        return false;
+    return text.contains(QLatin1String("certific")) || text.contains(QLatin1String("SSL error"))
+        || text.contains(QLatin1String("does not support SSL"));
+}
+
 }

@@ -20,5 +20,9 @@ ServerTls serverTls(const QString& host, const QString& service, const QString& 
 // What the operator is told when the server could not be verified: the certificate looked for
 // and the alias key that chooses a weaker mode. `reason` is empty when the file is missing.
 QString unverifiedServerText(const QString& where, const QString& rootCert, const QString& reason);
+// Whether the client library's refusal `text` is the server's certificate or TLS failing, not
+// the server turning the desk away for another reason (its pg_hba.conf, the password), which
+// the same text may mention TLS in.
+bool isUnverifiedServer(const QString& text);
 
 }

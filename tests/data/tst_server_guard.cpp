@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/db/PostgresDriver.h"
+#include "platform/db/ServerSecurity.h"
 #include "tests/support/Failure.h"
 #include "tests/support/Program.h"
 #include "tests/support/TempAlias.h"
@@ -200,6 +201,8 @@ private slots:
     void objectsOfAnotherRoleRefused();
     void functionPlantedOutsideTheShopsSchemaUnused();
     void testServerOnItsSocketOnly();
+    void refusalsToldByTheirCause_data();
+    void refusalsToldByTheirCause();
 };
 
 namespace {
@@ -381,6 +384,30 @@ void TstServerGuard::testServerOnItsSocketOnly()
     const QFileInfo folder(vqtest::serverHost());
     QVERIFY(folder.isDir());
     QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
+}
+
+// A server that turns the desk away by its pg_hba.conf names TLS in its text too: that desk is
+// not told its certificate failed, nor pointed to a weaker mode.
+void TstServerGuard::refusalsToldByTheirCause_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("unverified");
+    QTest::newRow("certificate refused") << "SSL error: certificate verify failed" << true;
+    QTest::newRow("another name") << "server certificate for \"db.loja\" does not match host name \"10.0.0.5\"" << true;
+    QTest::newRow("no certificate file") << "root certificate file \"/x/root.crt\" does not exist" << true;
+    QTest::newRow("server without TLS") << "server does not support SSL, but SSL was required" << true;
+    QTest::newRow("pg_hba.conf") << "FATAL:  no pg_hba.conf entry for host \"10.0.0.7\", user \"loja\", database "
+                                    "\"vorquell\", SSL encryption"
+                                 << false;
+    QTest::newRow("password") << "FATAL:  password authentication failed for user \"loja\"" << false;
+    QTest::newRow("no server") << "Connection refused" << false;
+}
+
+void TstServerGuard::refusalsToldByTheirCause()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, unverified);
+    QCOMPARE(db::isUnverifiedServer(text), unverified);
 }
 
 VQ_UI_TEST_MAIN(TstServerGuard)
