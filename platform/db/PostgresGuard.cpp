@@ -60,6 +60,20 @@ void refuseForeignObjects(Connection& c, const QString& where)
         throw EAliasError(refused.arg(where, QStringLiteral("o esquema public tem objetos de outros papéis, que seriam usados com os "
                                                             "direitos do usuário da loja: %1")
                                                  .arg(foreign.join(QLatin1String(", ")))));
+    // Releases before this one made their tables in the user's first schema: a shop whose
+    // server gave its user a schema of its own has them there, and would otherwise find an
+    // empty list in new tables of public while its orders stay unseen.
+    const QStringList elsewhere = texts(
+        c, QStringLiteral("SELECT DISTINCT n.nspname::text FROM pg_class t JOIN pg_namespace n ON n.oid = t.relnamespace "
+                          "WHERE t.relname = 'pedidos'::name AND t.relkind = 'r'::\"char\" AND n.nspname <> 'public'::name "
+                          "AND n.nspname <> 'information_schema'::name AND n.nspname !~ '^pg_'::text "
+                          "AND NOT EXISTS (SELECT 1 FROM pg_class p WHERE p.relname = 'pedidos'::name "
+                          "AND p.relnamespace = 'public'::regnamespace) ORDER BY 1"));
+    if (!elsewhere.isEmpty())
+        throw EAliasError(refused.arg(where, QStringLiteral("as tabelas deste programa estão no esquema %1, e esta versão as lê no "
+                                                            "esquema public; no servidor, ALTER TABLE %2.pedidos SET SCHEMA public, e o "
+                                                            "mesmo para itens, clientes, produtos, informativo e vorquell_schema")
+                                                 .arg(elsewhere.join(QLatin1String(", ")), elsewhere.first())));
 }
 
 }

@@ -237,6 +237,9 @@ void TstServerGuard::objectsOfAnotherRoleRefused_data()
     QTest::newRow("a table of the shop's made by another role")
         << QStringList{grant} << QStringList{"CREATE TABLE public.clientes (rid BIGSERIAL PRIMARY KEY, Codigo INTEGER)", revoke}
         << QString::fromUtf8("tabela clientes de %1").arg(intruder());
+    QTest::newRow("the shop's tables in a schema of the user's own")
+        << QStringList{"CREATE SCHEMA loja", "CREATE TABLE loja.pedidos (rid BIGSERIAL PRIMARY KEY, Numero INTEGER)"}
+        << QStringList{} << QString::fromUtf8("as tabelas deste programa estão no esquema loja");
     QTest::newRow("public owned by another role")
         << QStringList{QStringLiteral("ALTER SCHEMA public OWNER TO %1").arg(intruder())} << QStringList{}
         << QString::fromUtf8("o esquema public pertence a %1, não ao usuário da loja").arg(intruder());
@@ -258,7 +261,7 @@ void TstServerGuard::objectsOfAnotherRoleRefused()
              qPrintable(error));
     QVERIFY2(error.contains(reason), qPrintable(error));
     PGconn* c = vqtest::serverConnect(alias.database, QStringLiteral("postgres"));
-    PGresult* r = PQexec(c, "SELECT COUNT(*) FROM pg_tables WHERE tablename = 'pedidos'");
+    PGresult* r = PQexec(c, "SELECT COUNT(*) FROM pg_tables WHERE tablename = 'pedidos' AND schemaname = 'public'");
     QCOMPARE(QByteArray(PQgetvalue(r, 0, 0)), QByteArray("0"));
     PQclear(r);
     PQfinish(c);
