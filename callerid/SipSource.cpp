@@ -19,12 +19,11 @@ namespace {
 constexpr int maxEventBytes = 65536;
 constexpr int controlWaitMs = 15000; // a busy machine starts the helper slowly
 
-// A port free on loopback for the helper's control connection.
+// A port free on loopback for the helper's control connection; 0 when none could be had.
 quint16 freePort()
 {
     QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
 // The helper reads its account line as its own syntax: nothing of ours may end the URI or add a
@@ -164,9 +163,13 @@ bool SipSource::writeConfiguration(QString* problem)
     QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // Not the SIP port itself, which the helper takes only once it runs.
     const quint16 sipPort = quint16(m_settings.listen.section(QLatin1Char(':'), -1).toUInt());
-    do
+    m_controlPort = 0;
+    for (int tries = 0; tries < 5 && (m_controlPort == 0 || m_controlPort == sipPort); ++tries)
         m_controlPort = freePort();
-    while (m_controlPort == sipPort);
+    if (m_controlPort == 0 || m_controlPort == sipPort) {
+        *problem = QStringLiteral("sem porta de controle no loopback");
+        return false;
+    }
     const QString config = QStringLiteral(
         "module_path /usr/lib/baresip/modules\n%1ctrl_tcp_listen 127.0.0.1:%2\n"
         "module g711.so\nmodule_app account.so\nmodule_app ctrl_tcp.so\n"
