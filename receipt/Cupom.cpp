@@ -32,15 +32,8 @@ std::function<QString()> fieldText(Field* TDados::*field)
     return [field] { return (Dados->*field)->DisplayText(); };
 }
 
-// The shop's data as the receipt prints it; a shop table that could not be read prints none.
-QString shop(db::TStringField* TDados::*field)
-{
-    try {
-        return (Dados->*field)->AsString().trimmed();
-    } catch (const std::exception&) {
-        return {};
-    }
-}
+// The shop's data as the receipt prints it.
+QString shop(db::TStringField* TDados::*field) { return (Dados->*field)->AsString().trimmed(); }
 
 bool shopNamed() { return !shop(&TDados::tbLojaNome).isEmpty(); }
 bool shopReachable() { return !shop(&TDados::tbLojaEndereco).isEmpty() || !shop(&TDados::tbLojaTelefone).isEmpty(); }
