@@ -1,6 +1,7 @@
 #include "closing/Relatorio.h"
 
 #include "platform/db/Formats.h"
+#include "platform/ui/Application.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -71,6 +72,11 @@ TRelatorioFechamento::TRelatorioFechamento(Papel p, QObject* parent)
     QrFechamento->setPage(papel(p));
     QrFechamento->setPrintIfEmpty(true);
     QrFechamento->setJobName([this] { return QStringLiteral("Fechamento ") + m_f.de.toString(Qt::ISODate); });
+    if (p == Papel::Estreito) {
+        m_deskPrinter = new escpos::DeskPrinter(this);
+        m_deskPrinter->setErrorHandler(&ui::TApplication::handleException);
+        QrFechamento->setDirectPrint([printer = m_deskPrinter](const auto& pages) { return printer->print(pages); });
+    }
     m_largura = QrFechamento->page().effectiveBandWidth();
     cabecalho(m_largura);
     resumo(m_largura);

@@ -1,6 +1,7 @@
 #pragma once
 #include "closing/Figuras.h"
 #include "platform/report/QuickReport.h"
+#include "platform/report/escpos/DeskPrinter.h"
 
 #include <QObject>
 
@@ -18,6 +19,8 @@ public:
     TRelatorioFechamento(Papel papel, QObject* parent = nullptr);
 
     report::TQuickRep* QrFechamento;
+    // The narrow report goes to the desk's receipt printer as the receipt does, where it has one.
+    escpos::DeskPrinter* deskPrinter() const { return m_deskPrinter; }
 
     // What the next generation prints: the figures and the shop's name for its heading.
     void setFiguras(Figuras figuras, QString loja);
@@ -34,6 +37,7 @@ public:
     static double fracao(qint64 valor, qint64 maior) { return maior > 0 ? double(valor) / double(maior) : 0.0; }
 
 private:
+    escpos::DeskPrinter* m_deskPrinter = nullptr;
     void cabecalho(double largura);
     void resumo(double largura);
     void produtos(double largura);
