@@ -61,6 +61,7 @@ TfmFechamento::TfmFechamento(QWidget* parent) : ui::TForm(parent)
 
     QrEstreito = new TRelatorioFechamento(TRelatorioFechamento::Papel::Estreito, this);
     QrA4 = new TRelatorioFechamento(TRelatorioFechamento::Papel::A4, this);
+    m_tela = new TRelatorioFechamento(TRelatorioFechamento::Papel::A4, this);
     for (TRelatorioFechamento* r : {QrEstreito, QrA4})
         r->QrFechamento->setErrorHandler(&ui::TApplication::handleException);
 
@@ -106,8 +107,8 @@ void TfmFechamento::btAtualizaClick()
     Dados->tbLoja->Refresh();
     m_loja = Dados->tbLojaNome->AsString();
     m_figuras = calcularFiguras(Dados->BancodeDados->connection(), dtDe->date(), dtAte->date());
-    QrA4->setFiguras(m_figuras, m_loja);
-    m_modelo = QrA4->generate();
+    m_tela->setFiguras(m_figuras, m_loja);
+    m_modelo = m_tela->generate();
     mostrar();
 }
 
@@ -139,15 +140,18 @@ void TfmFechamento::resizeEvent(QResizeEvent* event)
     mostrar();
 }
 
+// A preview already open is brought to the front with the figures it shows.
 void TfmFechamento::btEstreitoClick()
 {
-    QrEstreito->setFiguras(m_figuras, m_loja);
+    if (!QrEstreito->QrFechamento->previewing())
+        QrEstreito->setFiguras(m_figuras, m_loja);
     QrEstreito->preview();
 }
 
 void TfmFechamento::btA4Click()
 {
-    QrA4->setFiguras(m_figuras, m_loja);
+    if (!QrA4->QrFechamento->previewing())
+        QrA4->setFiguras(m_figuras, m_loja);
     QrA4->preview();
 }
 

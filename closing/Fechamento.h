@@ -65,6 +65,9 @@ private:
     QVBoxLayout* m_layoutPaginas;
     std::vector<report::PreviewPage*> m_vistas;
     bool m_mudandoDatas = false;
+    // The A4 pages the window itself shows; the reports previewed keep the figures they were
+    // previewed with, so that printing from an open preview prints what it shows.
+    TRelatorioFechamento* m_tela;
 };
 
 extern TfmFechamento* fmFechamento;

@@ -59,6 +59,7 @@ public:
     // handling all the program's events meanwhile. While a preview of this report is open, a
     // further call brings the open preview to the front and returns at once.
     void preview();
+    bool previewing() const { return !m_preview.isNull(); } // a preview of this report is open
 
     // The print dialog on the report's printer, carrying the report's paper, then printTo() it.
     // With no printer installed it does nothing and shows nothing; a print service that is set

@@ -111,6 +111,30 @@ private slots:
         QCOMPARE(pedidos, 7);
     }
 
+    // While a report's preview is open, another day chosen in the window changes the window's
+    // pages, not the report's: printing from the preview prints the day it shows.
+    void openPreviewKeepsItsDay()
+    {
+        Program program(fixture);
+        program.showMain();
+        fmPrincipal->DateTimePicker1->setDate(fixtureDay);
+        key(Qt::Key_F8);
+        QVERIFY(waitUntil([] { return fmFechamento->isVisible(); }));
+        QDate printed, shown;
+        QTimer::singleShot(0, [&] {
+            QVERIFY(waitUntil([] { return openPreview() && openPreview()->model().pageCount() > 0; }));
+            fmFechamento->dtDe->setDate(fixtureDay.addDays(1));
+            click(fmFechamento->btA4); // the open preview to the front
+            printed = fmFechamento->QrA4->figuras().de;
+            shown = fmFechamento->figuras().de;
+            openPreview()->close();
+        });
+        click(fmFechamento->btA4);
+        QVERIFY(waitUntil([] { return !openPreview(); }));
+        QCOMPARE(shown, fixtureDay.addDays(1));
+        QCOMPARE(printed, fixtureDay);
+    }
+
     // "Exportar" into a folder picked in the file dialog; a second export there asks first.
     void exportFromTheWindow()
     {
