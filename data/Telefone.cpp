@@ -13,17 +13,6 @@ QString digitsOf(const QString& text)
     return digits;
 }
 
-bool matches(const QString& callerDigits, const QString& storedDigits)
-{
-    if (callerDigits.isEmpty() || storedDigits.isEmpty())
-        return false;
-    if (callerDigits == storedDigits)
-        return true;
-    const QString& shorter = callerDigits.size() < storedDigits.size() ? callerDigits : storedDigits;
-    const QString& longer = callerDigits.size() < storedDigits.size() ? storedDigits : callerDigits;
-    return shorter.size() >= minimumDigits && longer.endsWith(shorter);
-}
-
 QString reversed(const QString& digits)
 {
     QString r = digits;

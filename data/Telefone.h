@@ -10,9 +10,9 @@ QString digitsOf(const QString& text); // the decimal digits of the text, in the
 
 // The caller's digits match a stored telephone's digits when they are equal, or when one is
 // the other's end and the shorter has at least `minimumDigits`: a number with country and area
-// code against one stored without them, and the other way round.
+// code against one stored without them, and the other way round. The engine answers it through
+// the column below.
 constexpr int minimumDigits = 8;
-bool matches(const QString& callerDigits, const QString& storedDigits);
 
 // The clients' register keeps each telephone's digits reversed in its column `Digitos`, kept by
 // the engine itself, so that "ends with" is a prefix of that column: an index range.
