@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
 #include "platform/db/SqlNames.h"
+#include "platform/db/StatementRun.h"
 
 #include <limits>
 
@@ -197,28 +198,23 @@ std::deque<Row> TTable::fetch(const Where& where, bool descending, int limit, in
     sql += QStringLiteral(" LIMIT %1").arg(limit);
     if (offset > 0)
         sql += QStringLiteral(" OFFSET %1").arg(offset);
-    Statement& s = statement(sql);
+    StatementRun s(statement(sql));
     for (int i = 0; i < params.size(); ++i)
-        s.bind(i, params[i]);
+        s->bind(i, params[i]);
     std::deque<Row> rows;
-    try {
-        while (s.step()) {
-            Row row = emptyRow();
-            row.rid = s.value(0, ColumnType::Integer).toLongLong();
-            for (size_t c = 0; c < m_storedFields.size(); ++c) {
-                TField* f = Fields()[size_t(m_storedFields[c])];
-                row.values[size_t(f->index())] = f->fromColumn(s.value(int(c) + 1, f->columnType()));
-            }
-            if (descending)
-                rows.push_front(std::move(row));
-            else
-                rows.push_back(std::move(row));
+    while (s->step()) {
+        Row row = emptyRow();
+        row.rid = s->value(0, ColumnType::Integer).toLongLong();
+        for (size_t c = 0; c < m_storedFields.size(); ++c) {
+            TField* f = Fields()[size_t(m_storedFields[c])];
+            row.values[size_t(f->index())] = f->fromColumn(s->value(int(c) + 1, f->columnType()));
         }
-    } catch (...) {
-        s.reset();
-        throw;
+        if (descending)
+            rows.push_front(std::move(row));
+        else
+            rows.push_back(std::move(row));
     }
-    s.reset();
+    s.end();
     if (!where.nullsBefore.isEmpty() && int(rows.size()) < limit) {
         std::deque<Row> nulls = fetch({where.nullsBefore + QStringLiteral(" IS NULL"), {}, {}}, descending, limit - int(rows.size()));
         for (auto it = nulls.rbegin(); it != nulls.rend(); ++it)
@@ -585,27 +581,22 @@ bool TTable::rereadCurrent(Row& out)
     const QString sql = m_select + QStringLiteral(" WHERE rid = ?") + lock;
     if (!lock.isEmpty())
         database()->beforeWrite();
-    Statement& s = statement(sql);
-    s.bind(0, QVariant(cur.rid));
+    StatementRun s(statement(sql));
+    s->bind(0, QVariant(cur.rid));
     bool found = false;
-    try {
-        const bool read = lockedStep(s);
-        if (!lock.isEmpty())
-            database()->keepWrite(sql, {QVariant(cur.rid)}, false);
-        if (read) {
-            found = true;
-            for (size_t c = 0; c < m_storedFields.size(); ++c) {
-                TField* f = Fields()[size_t(m_storedFields[c])];
-                cur.values[size_t(f->index())] = f->fromColumn(s.value(int(c) + 1, f->columnType()));
-            }
-            cur.derived = false;
-            m_edited = cur;
+    const bool read = lockedStep(*s);
+    if (!lock.isEmpty())
+        database()->keepWrite(sql, {QVariant(cur.rid)}, false);
+    if (read) {
+        found = true;
+        for (size_t c = 0; c < m_storedFields.size(); ++c) {
+            TField* f = Fields()[size_t(m_storedFields[c])];
+            cur.values[size_t(f->index())] = f->fromColumn(s->value(int(c) + 1, f->columnType()));
         }
-    } catch (...) {
-        s.reset();
-        throw;
+        cur.derived = false;
+        m_edited = cur;
     }
-    s.reset();
+    s.end();
     out = cur;
     return found;
 }
