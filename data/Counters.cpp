@@ -112,10 +112,7 @@ void repairCounters(db::TDatabase& database, const QString& tableName, const QSt
 {
     const QString table = db::sqlIdentifier(tableName);
     db::Connection& c = database.connection();
-    auto count = c.prepare(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
-    count->step();
-    const qint64 rows = count->value(0, db::ColumnType::Integer).toLongLong();
-    count->reset();
+    const qint64 rows = c.readValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
     if (rows <= 1)
         return;
     QStringList highest;

@@ -121,11 +121,7 @@ public:
         // Locked, so that of two programs upgrading at once the second finds the new version.
         if (inTransaction())
             exec(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(versionTable));
-        auto s = prepare(QStringLiteral("SELECT max(version) FROM %1").arg(versionTable));
-        s->step();
-        const int version = s->value(0, ColumnType::Integer).toInt();
-        s->reset();
-        return version;
+        return readValue(QStringLiteral("SELECT max(version) FROM %1").arg(versionTable)).toInt();
     }
     void storeSchemaVersion(int version) override
     {
@@ -184,12 +180,9 @@ QString forPostgres(QString statement)
 
 int tablesIn(Connection& c)
 {
-    auto s = c.prepare("SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                       "WHERE n.nspname = 'public'::name AND c.relkind IN ('r'::\"char\", 'p', 'v', 'm', 'f')");
-    s->step();
-    const int n = s->value(0, ColumnType::Integer).toInt();
-    s->reset();
-    return n;
+    return c.readValue(QStringLiteral("SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                      "WHERE n.nspname = 'public'::name AND c.relkind IN ('r'::\"char\", 'p', 'v', 'm', 'f')"))
+        .toInt();
 }
 
 // An empty database gets the whole schema in one transaction. Two programs starting at once on

@@ -334,11 +334,7 @@ public:
     }
     int storedSchemaVersion() override
     {
-        auto v = prepare(QStringLiteral("PRAGMA user_version"));
-        v->step();
-        const int version = v->value(0, ColumnType::Integer).toInt();
-        v->reset();
-        return version;
+        return readValue(QStringLiteral("PRAGMA user_version")).toInt();
     }
     void storeSchemaVersion(int version) override { exec(QStringLiteral("PRAGMA user_version=%1").arg(version)); }
 
@@ -419,16 +415,13 @@ std::unique_ptr<Connection> openSqlite(const SqliteOptions& o)
     // Nothing is written to a file, not even its journal mode, until it is known to be ours.
     checkIsOurDatabase(o);
     auto conn = std::make_unique<SqliteConnection>(o.path, o.busyTimeoutMs);
-    auto v = conn->prepare("PRAGMA user_version");
-    v->step();
-    int version = v->value(0, ColumnType::Integer).toInt();
-    v->reset();
+    int version = conn->readValue(QStringLiteral("PRAGMA user_version")).toInt();
     // Asking for WAL mode on a file already in it can meet another program's lock without
     // waiting (while that program closes the file, say): it is asked only of a file not in it.
-    auto mode = conn->prepare("PRAGMA journal_mode");
-    mode->step();
-    const bool wal = mode->value(0, ColumnType::Text).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
-    mode->reset();
+    const bool wal = conn->readValue(QStringLiteral("PRAGMA journal_mode"), ColumnType::Text)
+                         .toString()
+                         .compare(QLatin1String("wal"), Qt::CaseInsensitive)
+                     == 0;
     if (!wal)
         conn->exec("PRAGMA journal_mode=WAL");
     conn->exec("PRAGMA synchronous=FULL");
