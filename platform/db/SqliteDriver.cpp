@@ -81,7 +81,7 @@ ColumnType typeFromDeclaration(const char* decl, int* size)
     if (d.startsWith("DOUBLE") || d.startsWith("REAL") || d.startsWith("NUMERIC") || d.startsWith("FLOAT"))
         return ColumnType::Money;
     if (size) {
-        int open = d.indexOf('('), close = d.indexOf(')');
+        const qsizetype open = d.indexOf('('), close = d.indexOf(')');
         *size = open > 0 && close > open ? d.mid(open + 1, close - open - 1).toInt() : 255;
     }
     return ColumnType::Text;
@@ -404,6 +404,8 @@ void createDatabase(const SqliteOptions& o)
 }
 
 } // namespace
+
+QString sqliteVersion() { return QString::fromLatin1(sqlite3_libversion()); }
 
 std::unique_ptr<Connection> openSqlite(const SqliteOptions& o)
 {
