@@ -89,6 +89,7 @@ private:
     QVariantList keyOf(const Row& row) const;
     Where after(const QVariantList& key, bool inclusive) const;
     Where before(const QVariantList& key) const;
+    Where beside(const QVariantList& key, bool afterKey, bool inclusive) const;
     qint64 countBefore(const Row& row); // the rows before `row` in the table's order and range
     qint64 countInRange();              // the rows of the table's range
     std::deque<Row> fetch(const Where& where, bool descending, int limit, int offset = 0);
