@@ -96,7 +96,7 @@ void pressAll(const QKeySequence& keys)
 
 Q_DECLARE_METATYPE(Source)
 
-class TestGridBrowse : public QObject {
+class TstGridBrowse : public QObject {
     Q_OBJECT
 private slots:
     void cleanup()
@@ -345,5 +345,5 @@ private slots:
     }
 };
 
-VQ_UI_TEST_MAIN(TestGridBrowse)
+VQ_UI_TEST_MAIN(TstGridBrowse)
 #include "tst_dbgrid_browse.moc"

@@ -10,7 +10,7 @@
 using namespace dbgrid;
 using db::TDataSetState;
 
-class TestGridEdit : public QObject {
+class TstGridEdit : public QObject {
     Q_OBJECT
 private slots:
     void cleanup()
@@ -470,5 +470,5 @@ private slots:
     }
 };
 
-VQ_UI_TEST_MAIN(TestGridEdit)
+VQ_UI_TEST_MAIN(TstGridEdit)
 #include "tst_dbgrid_edit.moc"

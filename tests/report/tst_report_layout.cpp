@@ -64,7 +64,7 @@ double charWidth()
 
 }
 
-class ReportLayoutTest : public QObject {
+class TstReportLayout : public QObject {
     Q_OBJECT
 
 private slots:
@@ -87,12 +87,12 @@ private slots:
     void dumpMatchesGolden();
 };
 
-void ReportLayoutTest::initTestCase()
+void TstReportLayout::initTestCase()
 {
     QCOMPARE(QLocale::system().name(), QStringLiteral("pt_BR"));
 }
 
-void ReportLayoutTest::courierNewPrintsInLiberationMono()
+void TstReportLayout::courierNewPrintsInLiberationMono()
 {
     QCOMPARE(QFontInfo(resolvedFont(mono)).family(), QStringLiteral("Liberation Mono"));
     QVERIFY(QFontInfo(resolvedFont(monoBold)).bold());
@@ -100,7 +100,7 @@ void ReportLayoutTest::courierNewPrintsInLiberationMono()
 }
 
 // A 100 mm page with 10 mm margins holds 80 mm: title 30, detail 20, rows of 10, footer 15.
-void ReportLayoutTest::pageFlow_data()
+void TstReportLayout::pageFlow_data()
 {
     QTest::addColumn<double>("paperLength");
     QTest::addColumn<double>("detailHeight");
@@ -128,7 +128,7 @@ void ReportLayoutTest::pageFlow_data()
         << 100.0 << 20.0 << 0 << true << "T@1:10.00 D@1:40.00 @1:60.00 F@1:70.00";
 }
 
-void ReportLayoutTest::pageFlow()
+void TstReportLayout::pageFlow()
 {
     QFETCH(double, paperLength);
     QFETCH(double, detailHeight);
@@ -149,7 +149,7 @@ void ReportLayoutTest::pageFlow()
     QCOMPARE(flowOf(rep.generate()), flow);
 }
 
-void ReportLayoutTest::emptyReportWithoutPrintIfEmptyHasNoPages()
+void TstReportLayout::emptyReportWithoutPrintIfEmptyHasNoPages()
 {
     TQuickRep rep;
     rep.addTitleBand("Title", 30).addLabel("lbTitle", "T", {0, 0, 0, 4}, Placement::TextLeft, mono);
@@ -159,7 +159,7 @@ void ReportLayoutTest::emptyReportWithoutPrintIfEmptyHasNoPages()
 
 // Every character 0.1 mm wide, widths summed character by character as a font's advances are,
 // so that exact fits meet the rounding of decimal sums.
-void ReportLayoutTest::oneLineRule_data()
+void TstReportLayout::oneLineRule_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("box");
@@ -180,7 +180,7 @@ void ReportLayoutTest::oneLineRule_data()
     QTest::newRow("empty text") << "" << 0.5 << "";
 }
 
-void ReportLayoutTest::oneLineRule()
+void TstReportLayout::oneLineRule()
 {
     QFETCH(QString, text);
     QFETCH(double, box);
@@ -196,7 +196,7 @@ void ReportLayoutTest::oneLineRule()
 
 // Band 84 mm wide (not the 80 mm between the margins) from the 10 mm left margin; Liberation
 // Mono is monospaced, so widths are counted in characters `c`.
-void ReportLayoutTest::placements_data()
+void TstReportLayout::placements_data()
 {
     QTest::addColumn<int>("placement");
     QTest::addColumn<double>("left");
@@ -223,7 +223,7 @@ void ReportLayoutTest::placements_data()
                                                << "----" << 37.0 << 0.0 << 30.0 << 0.0 << a(Alignment::Centre);
 }
 
-void ReportLayoutTest::placements()
+void TstReportLayout::placements()
 {
     QFETCH(int, placement);
     QFETCH(double, left);
@@ -258,7 +258,7 @@ void ReportLayoutTest::placements()
     QCOMPARE(t.font, mono);
 }
 
-void ReportLayoutTest::boxesCutToWholeWordsInTheRealFont()
+void TstReportLayout::boxesCutToWholeWordsInTheRealFont()
 {
     const double c = charWidth();
     QVERIFY2(qAbs(c - 8 * 0.6 * 25.4 / 72) < 0.01, qPrintable(QString::number(c))); // 0.6 em at 8 pt
@@ -277,7 +277,7 @@ void ReportLayoutTest::boxesCutToWholeWordsInTheRealFont()
 
 // A whole text in a box 5 characters wide at 40 mm on a band from 10 to 94 mm, beside "ab" at
 // 20 mm; mono is monospaced, so lengths are millimetres plus characters `c`.
-void ReportLayoutTest::wholeTexts_data()
+void TstReportLayout::wholeTexts_data()
 {
     QTest::addColumn<int>("placement");
     QTest::addColumn<QString>("text");
@@ -306,7 +306,7 @@ void ReportLayoutTest::wholeTexts_data()
                                              << -4.5 << 0.0 << 9.0 << 8.0;
 }
 
-void ReportLayoutTest::wholeTexts()
+void TstReportLayout::wholeTexts()
 {
     QFETCH(int, placement);
     QFETCH(QString, text);
@@ -337,7 +337,7 @@ void ReportLayoutTest::wholeTexts()
     QCOMPARE(t.y + measure.ascentMm(t.font), 13 + measure.ascentMm(mono));
 }
 
-void ReportLayoutTest::dateAndTime_data()
+void TstReportLayout::dateAndTime_data()
 {
     QTest::addColumn<QDateTime>("moment");
     QTest::addColumn<QString>("printed");
@@ -349,7 +349,7 @@ void ReportLayoutTest::dateAndTime_data()
     QTest::newRow("noon") << QDateTime(day, QTime(12, 0)) << "17/05/2024 12:00:00";
 }
 
-void ReportLayoutTest::dateAndTime()
+void TstReportLayout::dateAndTime()
 {
     QFETCH(QDateTime, moment);
     QFETCH(QString, printed);
@@ -362,7 +362,7 @@ void ReportLayoutTest::dateAndTime()
     QCOMPARE(t.width, printed.size() * charWidth());
 }
 
-void ReportLayoutTest::failingFieldPrintsNothingFailingRowsEndTheReport()
+void TstReportLayout::failingFieldPrintsNothingFailingRowsEndTheReport()
 {
     TQuickRep rep;
     TQRBand& detail = rep.addDetailBand("Detail", 20);
@@ -381,7 +381,7 @@ void ReportLayoutTest::failingFieldPrintsNothingFailingRowsEndTheReport()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, rep.generate());
 }
 
-void ReportLayoutTest::badInputIsRefused()
+void TstReportLayout::badInputIsRefused()
 {
     TQuickRep rep;
     TQRBand& band = rep.addTitleBand("Title", 10);
@@ -405,7 +405,7 @@ void ReportLayoutTest::badInputIsRefused()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, rep.generate());
 }
 
-void ReportLayoutTest::dumpMatchesGolden()
+void TstReportLayout::dumpMatchesGolden()
 {
     Rows items{3};
     PageSettings page = squarePage(60);
@@ -432,5 +432,5 @@ void ReportLayoutTest::dumpMatchesGolden()
     QVERIFY2(QString::fromUtf8(golden.readAll()) == actual, qPrintable(QStringLiteral("the dump now reads:\n") + actual));
 }
 
-QTEST_MAIN(ReportLayoutTest)
+QTEST_MAIN(TstReportLayout)
 #include "tst_report_layout.moc"

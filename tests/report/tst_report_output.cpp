@@ -72,7 +72,7 @@ constexpr double ptPerMm = 72 / 25.4;
 
 }
 
-class ReportOutputTest : public QObject {
+class TstReportOutput : public QObject {
     Q_OBJECT
 
 private slots:
@@ -89,7 +89,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void ReportOutputTest::pdfHasTheExactPaperTheTextsAndTheFont()
+void TstReportOutput::pdfHasTheExactPaperTheTextsAndTheFont()
 {
     Sample s(25);
     const QString path = m_dir.filePath("two-pages.pdf");
@@ -110,14 +110,14 @@ void ReportOutputTest::pdfHasTheExactPaperTheTextsAndTheFont()
 
 // Left texts start at their x; a right box's text ends at the box's right edge; a centred one
 // sits on the band's middle. pdftotext reports word boxes in points from the paper's corner.
-void ReportOutputTest::pdfTextsLandWhereTheModelPutsThem_data()
+void TstReportOutput::pdfTextsLandWhereTheModelPutsThem_data()
 {
     QTest::addColumn<bool>("viaPrinter");
     QTest::newRow("PDF file") << false;
     QTest::newRow("PDF printer") << true;
 }
 
-void ReportOutputTest::pdfTextsLandWhereTheModelPutsThem()
+void TstReportOutput::pdfTextsLandWhereTheModelPutsThem()
 {
     QFETCH(bool, viaPrinter);
     Sample s(1);
@@ -155,7 +155,7 @@ void ReportOutputTest::pdfTextsLandWhereTheModelPutsThem()
     QVERIFY(qAbs((word("LOJA").first + word("EXEMPLO").second) / 2 - bandMiddle) < tolerance);
 }
 
-void ReportOutputTest::pdfRefusesWhatCannotBeWritten()
+void TstReportOutput::pdfRefusesWhatCannotBeWritten()
 {
     Sample s(1);
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
@@ -180,7 +180,7 @@ void ReportOutputTest::pdfRefusesWhatCannotBeWritten()
              QString::fromUtf8("o relatório não tem páginas para salvar"));
 }
 
-void ReportOutputTest::printingGeneratesAfresh()
+void TstReportOutput::printingGeneratesAfresh()
 {
     Sample s(2);
     const PageModel shown = s.rep.generate();
@@ -203,7 +203,7 @@ void ReportOutputTest::printingGeneratesAfresh()
     QCOMPARE(shown.pages.at(0).at(2).text, QStringLiteral("R$ 1.234,50"));
 }
 
-void ReportOutputTest::printedPagesAndCopies_data()
+void TstReportOutput::printedPagesAndCopies_data()
 {
     QTest::addColumn<int>("fromPage"); // 0: all pages
     QTest::addColumn<int>("toPage");
@@ -218,7 +218,7 @@ void ReportOutputTest::printedPagesAndCopies_data()
     QTest::newRow("two uncollated copies") << 1 << 2 << 2 << false << "1,1,20,20";
 }
 
-void ReportOutputTest::printedPagesAndCopies()
+void TstReportOutput::printedPagesAndCopies()
 {
     QFETCH(int, fromPage);
     QFETCH(int, toPage);
@@ -243,7 +243,7 @@ void ReportOutputTest::printedPagesAndCopies()
     QCOMPARE(firstLinePerPage(text), firstLines);
 }
 
-void ReportOutputTest::reportPrinterStartsOnTheDefaults()
+void TstReportOutput::reportPrinterStartsOnTheDefaults()
 {
     TQuickRep rep;
     QCOMPARE(rep.printer().printerName(), QPrinterInfo::defaultPrinterName());
@@ -252,5 +252,5 @@ void ReportOutputTest::reportPrinterStartsOnTheDefaults()
     QCOMPARE(&rep.printer(), &rep.printer());
 }
 
-QTEST_MAIN(ReportOutputTest)
+QTEST_MAIN(TstReportOutput)
 #include "tst_report_output.moc"
