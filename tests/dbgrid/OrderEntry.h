@@ -51,15 +51,7 @@ struct OrderEntry {
         d->tbItens->First();
     }
 
-    bool show()
-    {
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            return false;
-        grid->setFocus();
-        return grid->hasFocus();
-    }
+    bool show() { return showFocused(window, grid); }
 
     int rows() const { return grid->model()->rowCount(); }
     db::TDataSetState state() const { return d->tbItens->State(); }

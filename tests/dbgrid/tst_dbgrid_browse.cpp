@@ -73,13 +73,8 @@ struct OrderList {
 
     bool show()
     {
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            return false;
-        grid->setFocus();
         // The operator sees the first screen before he acts on it.
-        return grid->hasFocus() && vqtest::waitUntil([this] { return grid->rowAt(grid->viewport()->height() - 1) >= 0; });
+        return showFocused(window, grid) && vqtest::waitUntil([this] { return grid->rowAt(grid->viewport()->height() - 1) >= 0; });
     }
 
     int shownRows() const { return grid->model()->rowCount(); }
