@@ -49,7 +49,6 @@ void leaveHeader()
     fmPedidos->DBEdit1->setFocus();
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);
-    vqtest::settle();
 }
 
 using vqtest::number;
@@ -97,7 +96,6 @@ void TstPedido::newOrderByKeyboard()
         QCOMPARE(fmPedidos->DBLookupComboBox1->text(), QString("Bruno"));
         QCOMPARE(fmPedidos->DBText1->text(), QString("555-2"));
         key(Qt::Key_Tab);
-        vqtest::settle();
         line("Q", "3");
         nextLine();
         line("L", "2");

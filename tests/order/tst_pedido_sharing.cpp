@@ -54,7 +54,6 @@ void TstPedidoSharing::lockedAtConfirmThenConfirmedWhole()
         type("1");
         key(Qt::Key_Tab);
         key(Qt::Key_Tab); // the header is stored: this desk holds the lock from here on
-        vqtest::settle();
         line("Q", "2");
         key(Qt::Key_Down);
         key(Qt::Key_Home);
