@@ -21,7 +21,6 @@
 #include <QStringList>
 #include <cstdio>
 #include <cstring>
-#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -210,7 +209,7 @@ int check(const QStringList& args)
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("O arquivo %1 não existe").arg(path));
     // Read-write for the same reason as the backup's source: nothing left beside the file.
-    backup::Handle db(path, SQLITE_OPEN_READWRITE, a.busyTimeoutMs);
+    backup::Handle db = backup::Handle::readWrite(path, a.busyTimeoutMs);
     db.exec("BEGIN");
     int version = backup::checkDatabase(db, path, programDatabase());
     backup::Counts counts = backup::countRows(db, programDatabase().tables);

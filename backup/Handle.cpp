@@ -27,6 +27,8 @@ Handle::Handle(const QString& path, int flags, int busyTimeoutMs) : m_path(path)
     db::addSqliteFunctions(m_h); // an index built on them is checked and written through them
 }
 
+Handle Handle::readWrite(const QString& path, int busyTimeoutMs) { return Handle(path, SQLITE_OPEN_READWRITE, busyTimeoutMs); }
+
 Handle::~Handle() { sqlite3_close_v2(m_h); }
 
 QString Handle::errorText() const { return QString::fromUtf8(sqlite3_errmsg(m_h)); }

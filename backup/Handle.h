@@ -21,7 +21,10 @@ private:
 // One SQLite connection of the backup's own, closed when it goes out of scope.
 class Handle {
 public:
-    Handle(const QString& path, int flags, int busyTimeoutMs = 0);
+    Handle(const QString& path, int flags, int busyTimeoutMs = 0); // flags: SQLite's open flags
+    // Opened for reading and writing, as the program opens a database: callers need not know
+    // the engine's flags.
+    static Handle readWrite(const QString& path, int busyTimeoutMs = 0);
     ~Handle();
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Driver.h"
 #include "platform/db/Errors.h"
+#include "platform/db/OwnTransaction.h"
 #include "platform/db/SqlNames.h"
 
 #include <QFileInfo>
@@ -214,8 +215,8 @@ Figures copy(const QString& from, const QString& to, const std::optional<db::Ali
     qint64 total = 0, done = 0;
     for (const QString& table : tables)
         total += before.at(table).rows;
-    try {
-        target.begin();
+    {
+        db::OwnTransaction transaction(target);
         if (holdsData(target, figuresOf(target, Side::target)))
             throw db::EDatabaseError(
                 QStringLiteral("O banco de dados de destino (%1) já tem dados: a cópia só é feita para um banco de dados vazio").arg(to));
@@ -226,11 +227,7 @@ Figures copy(const QString& from, const QString& to, const std::optional<db::Ali
         const Figures after = figuresOf(target, Side::target);
         if (const QString wrong = difference(before, after); !wrong.isEmpty())
             throw db::EDatabaseError(QStringLiteral("A cópia não confere (%1); nada foi gravado no destino").arg(wrong));
-        target.commit();
-    } catch (...) {
-        if (target.inTransaction())
-            target.rollback();
-        throw;
+        transaction.commit();
     }
     if (progress)
         progress(done, total);

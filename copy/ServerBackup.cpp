@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <sqlite3.h>
 
 namespace dbcopy {
 
@@ -21,7 +20,7 @@ backup::Counts backupToFile(const QString& from, const QString& file, const back
             if (progress)
                 progress(total > 0 ? int(1000 - done * 1000 / total) : 0, total > 0 ? 1000 : 0);
         });
-        backup::Handle copy(file, SQLITE_OPEN_READWRITE);
+        backup::Handle copy = backup::Handle::readWrite(file);
         backup::checkDatabase(copy, file, kind);
         const backup::Counts counts = backup::countRows(copy, kind.tables);
         for (const auto& [table, rows] : counts)

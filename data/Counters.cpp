@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
+#include "platform/db/OwnTransaction.h"
 #include "platform/db/SqlNames.h"
 
 #include <limits>
@@ -20,16 +21,10 @@ auto inWriteTransaction(db::TDatabase& database, Work work)
         database.beforeWrite();
         return work(c, true);
     }
-    c.begin();
-    try {
-        auto result = work(c, false);
-        c.commit();
-        return result;
-    } catch (...) {
-        if (c.inTransaction())
-            c.rollback();
-        throw;
-    }
+    db::OwnTransaction transaction(c);
+    auto result = work(c, false);
+    transaction.commit();
+    return result;
 }
 
 bool drawOn(db::Connection& c, const QString& table, const QString& counter, qint64& rid, qint64& code)
@@ -95,15 +90,11 @@ int drawCode(db::TDatabase& database, const QString& tableName, const QString& c
     // up like any other, and the counters row is read back once stored.
     db::Connection* own = database.InTransaction() ? database.connection().separateWriter() : nullptr;
     if (own) {
-        own->begin();
         int code = 0;
-        try {
+        {
+            db::OwnTransaction transaction(*own);
             code = drawWith(database, *own, table, counter, counterName, false);
-            own->commit();
-        } catch (...) {
-            if (own->inTransaction())
-                own->rollback();
-            throw;
+            transaction.commit();
         }
         if (readBack)
             readBack();
@@ -121,10 +112,7 @@ void repairCounters(db::TDatabase& database, const QString& tableName, const QSt
 {
     const QString table = db::sqlIdentifier(tableName);
     db::Connection& c = database.connection();
-    auto count = c.prepare(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
-    count->step();
-    const qint64 rows = count->value(0, db::ColumnType::Integer).toLongLong();
-    count->reset();
+    const qint64 rows = c.readValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
     if (rows <= 1)
         return;
     QStringList highest;

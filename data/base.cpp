@@ -29,34 +29,6 @@ F* lookup(F* field, db::TTable* into, const QString& key, const QString& result,
     return field;
 }
 
-// Suspends a table's control updates; resumed in order by the handler, or at once on failure.
-struct Suspended {
-    db::TDataSet* first;
-    db::TDataSet* second;
-    bool resumed = false;
-    Suspended(db::TDataSet* a, db::TDataSet* b) : first(a), second(b)
-    {
-        first->DisableControls();
-        second->DisableControls();
-    }
-    void resume()
-    {
-        resumed = true;
-        first->EnableControls();
-        second->EnableControls();
-    }
-    ~Suspended()
-    {
-        if (resumed)
-            return;
-        // Unwinding already: the screens are told again by the next change they see.
-        try {
-            resume();
-        } catch (...) {
-        }
-    }
-};
-
 }
 
 TDados::TDados(QObject* parent, ErrorHandler onError) : QObject(parent)
@@ -149,24 +121,6 @@ TDados::TDados(QObject* parent, ErrorHandler onError) : QObject(parent)
     }
 }
 
-QStringList TDados::schema()
-{
-    return {
-        "CREATE TABLE pedidos (rid {rowid}, Numero INTEGER, Data DATE, Hora TIME, Cliente INTEGER, "
-        "Valor DOUBLE PRECISION, Situacao BOOLEAN)",
-        "CREATE UNIQUE INDEX pk_pedidos ON pedidos (Numero)",
-        "CREATE INDEX idxData ON pedidos (Data)",
-        "CREATE TABLE itens (rid {rowid}, Numero INTEGER, Produto INTEGER, Quantidade INTEGER, Valor DOUBLE PRECISION)",
-        "CREATE INDEX pk_itens ON itens (Numero)",
-        "CREATE TABLE clientes (rid {rowid}, Codigo INTEGER, Nome VARCHAR(50), Endereco VARCHAR(50), Telefone VARCHAR(20))",
-        "CREATE UNIQUE INDEX pk_clientes ON clientes (Codigo)",
-        "CREATE INDEX idxTelefone ON clientes (Telefone)",
-        "CREATE TABLE produtos (rid {rowid}, Codigo INTEGER, Descricao VARCHAR(50), Preco_Unit DOUBLE PRECISION)",
-        "CREATE UNIQUE INDEX pk_produtos ON produtos (Codigo)",
-        "CREATE TABLE informativo (rid {rowid}, Cliente INTEGER, Produto INTEGER, Pedido INTEGER)",
-    };
-}
-
 void TDados::DataModuleCreate()
 {
     BancodeDados->setConnected(true);
@@ -188,35 +142,4 @@ int TDados::nextCode(db::TField* counter)
     tbInformativo->CheckBrowseMode();
     return drawCode(*BancodeDados, db::tableNameFromFile(tbInformativo->TableName), counter->FieldName(),
                     [this] { tbInformativo->First(); });
-}
-
-void TDados::tbPedidosCalcFields(db::TDataSet&)
-{
-    tbPedidosXSituacao->setAsString(tbPedidosSituacao->AsBoolean() ? QStringLiteral("LIBERADO") : QStringLiteral("em ABERTO"));
-}
-
-// The stored unit price plays no part: the line total follows the product's current price.
-void TDados::tbItensCalcFields(db::TDataSet&)
-{
-    tbItensTotal->setAsFloat(tbItensQuantidade->AsInteger() * tbItensPreco->AsFloat());
-}
-
-void TDados::tbItensProdutoChange(db::TField&)
-{
-    tbItensValor->setAsFloat(tbItensPreco->AsFloat());
-}
-
-void TDados::tbItensAfterPost(db::TDataSet&)
-{
-    Suspended suspended(tbPedidos, tbItens);
-    tbItens->First();
-    double sum = 0;
-    while (!tbItens->Eof()) {
-        sum += tbItensTotal->AsFloat();
-        tbItens->Next();
-    }
-    tbPedidos->Edit();
-    tbPedidosValor->setAsFloat(sum);
-    tbPedidos->Post();
-    suspended.resume();
 }

@@ -39,10 +39,10 @@ void TfmPrincipal::btNovoClick()
 // uses it up.
 void TfmPrincipal::startNewOrder()
 {
-    Dados->nextCode(Dados->tbInformativoPedido);
-    Dados->BancodeDados->StartTransaction([] {
+    const int numero = Dados->nextCode(Dados->tbInformativoPedido);
+    Dados->BancodeDados->StartTransaction([numero] {
         Dados->tbPedidos->Append();
-        Dados->tbPedidosNumero->setAsInteger(Dados->tbInformativoPedido->AsInteger());
+        Dados->tbPedidosNumero->setAsInteger(numero);
         Dados->tbPedidosData->setAsDate(QDate::currentDate());
         Dados->tbPedidosHora->setAsTime(QTime::currentTime());
     });

@@ -97,11 +97,7 @@ void TFmBuscaCli::paintEvent(QPaintEvent*)
 void TFmBuscaCli::formShow()
 {
     Edit1->setFocus();
-    if (std::exchange(m_bound, true)) {
-        Dados->tbClientes->Refresh();
-        return;
-    }
-    DBGrid1->setDataSource(Dados->dsClientes);
+    m_binding.shown(Dados->tbClientes, [this] { DBGrid1->setDataSource(Dados->dsClientes); });
 }
 
 // An empty text has no key of its own: it goes to the first client, telephone or not.

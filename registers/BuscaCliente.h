@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/Form.h"
+#include "platform/ui/dbaware/ShowBinding.h"
 
 class QKeyEvent;
 class QLabel;
@@ -37,7 +38,7 @@ protected:
 private:
     void buildEntry();
     void buildGrid();
-    bool m_bound = false;
+    ui::ShowBinding m_binding;
 };
 
 extern TFmBuscaCli* FmBuscaCli;

@@ -10,8 +10,6 @@
 #include "registers/BuscaCliente.h"
 #include "registers/Exclusao.h"
 
-#include <utility>
-
 TfmClientes* fmClientes = nullptr;
 
 using ui::Glyph;
@@ -45,24 +43,19 @@ TfmClientes::TfmClientes(QWidget* parent) : TCadastro(parent, "fmClientes", QStr
     DBGrid1->addColumn("Telefone", QStringLiteral("Telefone"));
 }
 
-// At the first showing the controls bind to the data module, built after this window; at each
-// later one the table is read anew, so that clients other desks added or removed meanwhile are
-// shown as they are.
 void TfmClientes::bind()
 {
-    if (std::exchange(m_bound, true)) {
-        Dados->tbClientes->Refresh();
-        return;
-    }
-    DBText1->setDataSource(Dados->dsClientes);
-    DBText1->setDataField(QStringLiteral("Codigo"));
-    DBEdit1->setDataSource(Dados->dsClientes);
-    DBEdit1->setDataField(QStringLiteral("Nome"));
-    DBEdit3->setDataSource(Dados->dsClientes);
-    DBEdit3->setDataField(QStringLiteral("Endereco"));
-    DBEdit2->setDataSource(Dados->dsClientes);
-    DBEdit2->setDataField(QStringLiteral("Telefone"));
-    DBGrid1->setDataSource(Dados->dsClientes);
+    m_binding.shown(Dados->tbClientes, [this] {
+        DBText1->setDataSource(Dados->dsClientes);
+        DBText1->setDataField(QStringLiteral("Codigo"));
+        DBEdit1->setDataSource(Dados->dsClientes);
+        DBEdit1->setDataField(QStringLiteral("Nome"));
+        DBEdit3->setDataSource(Dados->dsClientes);
+        DBEdit3->setDataField(QStringLiteral("Endereco"));
+        DBEdit2->setDataSource(Dados->dsClientes);
+        DBEdit2->setDataField(QStringLiteral("Telefone"));
+        DBGrid1->setDataSource(Dados->dsClientes);
+    });
 }
 
 void TfmClientes::formShow()

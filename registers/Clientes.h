@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/dbaware/ShowBinding.h"
 #include "registers/Cadastro.h"
 
 // The client register. Opened from the main window it lists, adds, changes and finds clients,
@@ -36,7 +37,7 @@ protected:
 
 private:
     void bind();
-    bool m_bound = false;
+    ui::ShowBinding m_binding;
 };
 
 extern TfmClientes* fmClientes;

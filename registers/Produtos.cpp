@@ -7,8 +7,6 @@
 #include "platform/ui/dbaware/DBText.h"
 #include "registers/Exclusao.h"
 
-#include <utility>
-
 TfmProdutos* fmProdutos = nullptr;
 
 using ui::Glyph;
@@ -34,22 +32,17 @@ TfmProdutos::TfmProdutos(QWidget* parent) : TCadastro(parent, "fmProdutos", QStr
     DBGrid1->addColumn("Preco_Unit", QStringLiteral("Preço Unitário"), 100);
 }
 
-// The data module is built after this window: the controls bind to it at the first showing.
-// At each later one the table is read anew, so that products other desks added or removed
-// meanwhile are shown as they are.
 void TfmProdutos::formShow()
 {
-    if (std::exchange(m_bound, true)) {
-        Dados->tbProdutos->Refresh();
-        return;
-    }
-    DBText1->setDataSource(Dados->dsProdutos);
-    DBText1->setDataField(QStringLiteral("Codigo"));
-    DBEdit1->setDataSource(Dados->dsProdutos);
-    DBEdit1->setDataField(QStringLiteral("Descricao"));
-    DBEdit2->setDataSource(Dados->dsProdutos);
-    DBEdit2->setDataField(QStringLiteral("Preco_Unit"));
-    DBGrid1->setDataSource(Dados->dsProdutos);
+    m_binding.shown(Dados->tbProdutos, [this] {
+        DBText1->setDataSource(Dados->dsProdutos);
+        DBText1->setDataField(QStringLiteral("Codigo"));
+        DBEdit1->setDataSource(Dados->dsProdutos);
+        DBEdit1->setDataField(QStringLiteral("Descricao"));
+        DBEdit2->setDataSource(Dados->dsProdutos);
+        DBEdit2->setDataField(QStringLiteral("Preco_Unit"));
+        DBGrid1->setDataSource(Dados->dsProdutos);
+    });
 }
 
 // The code is drawn and stored before the transaction starts: a product given up uses it up.

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/dbaware/ShowBinding.h"
 #include "registers/Cadastro.h"
 
 // The product register: the products listed, a product added or the current one changed,
@@ -30,7 +31,7 @@ protected:
     void desistir() override { btDesisteClick(); }
 
 private:
-    bool m_bound = false;
+    ui::ShowBinding m_binding;
 };
 
 extern TfmProdutos* fmProdutos;

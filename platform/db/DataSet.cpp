@@ -2,6 +2,7 @@
 
 #include "platform/db/Errors.h"
 
+#include <QScopedValueRollback>
 #include <QSet>
 #include <algorithm>
 
@@ -224,19 +225,9 @@ void TDataSet::computeDerived(Row& row, TField* assigned)
         for (TField* f : m_fields)
             if (f->FieldKind == TFieldKind::fkCalculated)
                 row.values[size_t(f->index())] = QVariant();
-        Row* saved = m_active;
-        bool wasCalculating = m_calculating;
-        m_active = &row;
-        m_calculating = true;
-        try {
-            OnCalcFields(*this);
-        } catch (...) {
-            m_active = saved;
-            m_calculating = wasCalculating;
-            throw;
-        }
-        m_active = saved;
-        m_calculating = wasCalculating;
+        const QScopedValueRollback active(m_active, &row);
+        const QScopedValueRollback calculating(m_calculating, true);
+        OnCalcFields(*this);
     }
     row.derived = complete;
 }

@@ -46,6 +46,8 @@ public:
     virtual std::unique_ptr<Statement> prepareReader(const QString& sql) = 0;
     virtual void exec(const QString& sql) = 0;
     virtual qint64 insertRow(Statement& insert) = 0; // runs an INSERT, returns the new row id
+    // The first column of the first row `sql` yields, read as `as`; null when it yields none.
+    QVariant readValue(const QString& sql, ColumnType as = ColumnType::Integer, const QVariantList& params = {});
     virtual qint64 changes() const = 0;              // rows touched by the last statement
     virtual void begin() = 0;
     virtual void commit() = 0;

@@ -1,6 +1,7 @@
 #include "platform/db/PostgresDriver.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/OwnTransaction.h"
 #include "platform/db/PostgresGuard.h"
 #include "platform/db/PostgresStatement.h"
 #include "platform/db/ServerSecurity.h"
@@ -120,11 +121,7 @@ public:
         // Locked, so that of two programs upgrading at once the second finds the new version.
         if (inTransaction())
             exec(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(versionTable));
-        auto s = prepare(QStringLiteral("SELECT max(version) FROM %1").arg(versionTable));
-        s->step();
-        const int version = s->value(0, ColumnType::Integer).toInt();
-        s->reset();
-        return version;
+        return readValue(QStringLiteral("SELECT max(version) FROM %1").arg(versionTable)).toInt();
     }
     void storeSchemaVersion(int version) override
     {
@@ -183,12 +180,9 @@ QString forPostgres(QString statement)
 
 int tablesIn(Connection& c)
 {
-    auto s = c.prepare("SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                       "WHERE n.nspname = 'public'::name AND c.relkind IN ('r'::\"char\", 'p', 'v', 'm', 'f')");
-    s->step();
-    const int n = s->value(0, ColumnType::Integer).toInt();
-    s->reset();
-    return n;
+    return c.readValue(QStringLiteral("SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                      "WHERE n.nspname = 'public'::name AND c.relkind IN ('r'::\"char\", 'p', 'v', 'm', 'f')"))
+        .toInt();
 }
 
 // An empty database gets the whole schema in one transaction. Two programs starting at once on
@@ -197,27 +191,22 @@ void createIfEmpty(Connection& c, const PostgresOptions& o)
 {
     if (tablesIn(c) > 0)
         return;
-    c.begin();
-    try {
-        c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('%1'::text))").arg(versionTable));
-        if (tablesIn(c) == 0) {
-            // New tables go to the shop's schema, the first one named where they are made.
-            c.exec(QStringLiteral("SET LOCAL search_path = public, pg_catalog"));
-            for (const QString& statement : o.schema)
-                c.exec(forPostgres(statement));
-            for (const SchemaStep& step : o.upgrades)
-                if (step.version <= o.schemaVersion)
-                    for (const QString& statement : step.statements)
-                        if (const QString sql = forPostgres(statement); !sql.isEmpty())
-                            c.exec(sql);
-            c.exec(QStringLiteral("CREATE TABLE %1 (version INTEGER NOT NULL)").arg(versionTable));
-            c.exec(QStringLiteral("INSERT INTO %1 (version) VALUES (%2)").arg(versionTable).arg(o.schemaVersion));
-        }
-        c.commit();
-    } catch (...) {
-        c.rollback();
-        throw;
+    OwnTransaction transaction(c);
+    c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('%1'::text))").arg(versionTable));
+    if (tablesIn(c) == 0) {
+        // New tables go to the shop's schema, the first one named where they are made.
+        c.exec(QStringLiteral("SET LOCAL search_path = public, pg_catalog"));
+        for (const QString& statement : o.schema)
+            c.exec(forPostgres(statement));
+        for (const SchemaStep& step : o.upgrades)
+            if (step.version <= o.schemaVersion)
+                for (const QString& statement : step.statements)
+                    if (const QString sql = forPostgres(statement); !sql.isEmpty())
+                        c.exec(sql);
+        c.exec(QStringLiteral("CREATE TABLE %1 (version INTEGER NOT NULL)").arg(versionTable));
+        c.exec(QStringLiteral("INSERT INTO %1 (version) VALUES (%2)").arg(versionTable).arg(o.schemaVersion));
     }
+    transaction.commit();
 }
 
 // The tables the schema makes: a database without one of them is not this program's.

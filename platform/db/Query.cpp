@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
+#include "platform/db/StatementRun.h"
 
 #include <QTimer>
 
@@ -93,17 +94,12 @@ void TQuery::openCursor()
 {
     if (m_engineSql.trimmed().isEmpty())
         error(QStringLiteral("No SQL statement available"));
-    Statement& stmt = prepared(m_text, m_engineSql);
-    try {
-        if (Fields().empty())
-            createFieldsFor(stmt);
-        if (m_mappedFields != Fields())
-            mapColumns(stmt);
-    } catch (...) {
-        stmt.reset();
-        throw;
-    }
-    m_stmt = &stmt;
+    StatementRun stmt(prepared(m_text, m_engineSql));
+    if (Fields().empty())
+        createFieldsFor(*stmt);
+    if (m_mappedFields != Fields())
+        mapColumns(*stmt);
+    m_stmt = &stmt.keep();
     m_store.reset(fieldCount());
     m_cur = -1;
     m_done = false;
@@ -153,14 +149,10 @@ Statement& TQuery::prepared(std::unique_ptr<Statement>& slot, const QString& sql
         slot = connection.prepareReader(sql);
         m_mappedFields.clear(); // a statement prepared anew is mapped anew
     }
-    try {
-        for (int i = 0; i < m_paramOrder.size(); ++i)
-            slot->bind(i, ParamByName(m_paramOrder[i])->Value);
-    } catch (...) {
-        slot->reset();
-        throw;
-    }
-    return *slot;
+    StatementRun run(*slot);
+    for (int i = 0; i < m_paramOrder.size(); ++i)
+        run->bind(i, ParamByName(m_paramOrder[i])->Value);
+    return run.keep();
 }
 
 // Resetting the statement ends its read and so releases the engine's snapshot.

@@ -81,7 +81,7 @@ ColumnType typeFromDeclaration(const char* decl, int* size)
     if (d.startsWith("DOUBLE") || d.startsWith("REAL") || d.startsWith("NUMERIC") || d.startsWith("FLOAT"))
         return ColumnType::Money;
     if (size) {
-        int open = d.indexOf('('), close = d.indexOf(')');
+        const qsizetype open = d.indexOf('('), close = d.indexOf(')');
         *size = open > 0 && close > open ? d.mid(open + 1, close - open - 1).toInt() : 255;
     }
     return ColumnType::Text;
@@ -334,11 +334,7 @@ public:
     }
     int storedSchemaVersion() override
     {
-        auto v = prepare(QStringLiteral("PRAGMA user_version"));
-        v->step();
-        const int version = v->value(0, ColumnType::Integer).toInt();
-        v->reset();
-        return version;
+        return readValue(QStringLiteral("PRAGMA user_version")).toInt();
     }
     void storeSchemaVersion(int version) override { exec(QStringLiteral("PRAGMA user_version=%1").arg(version)); }
 
@@ -409,6 +405,8 @@ void createDatabase(const SqliteOptions& o)
 
 } // namespace
 
+QString sqliteVersion() { return QString::fromLatin1(sqlite3_libversion()); }
+
 std::unique_ptr<Connection> openSqlite(const SqliteOptions& o)
 {
     // Before a new file is made, too: a read-only disk is no place for one.
@@ -419,16 +417,13 @@ std::unique_ptr<Connection> openSqlite(const SqliteOptions& o)
     // Nothing is written to a file, not even its journal mode, until it is known to be ours.
     checkIsOurDatabase(o);
     auto conn = std::make_unique<SqliteConnection>(o.path, o.busyTimeoutMs);
-    auto v = conn->prepare("PRAGMA user_version");
-    v->step();
-    int version = v->value(0, ColumnType::Integer).toInt();
-    v->reset();
+    int version = conn->readValue(QStringLiteral("PRAGMA user_version")).toInt();
     // Asking for WAL mode on a file already in it can meet another program's lock without
     // waiting (while that program closes the file, say): it is asked only of a file not in it.
-    auto mode = conn->prepare("PRAGMA journal_mode");
-    mode->step();
-    const bool wal = mode->value(0, ColumnType::Text).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
-    mode->reset();
+    const bool wal = conn->readValue(QStringLiteral("PRAGMA journal_mode"), ColumnType::Text)
+                         .toString()
+                         .compare(QLatin1String("wal"), Qt::CaseInsensitive)
+                     == 0;
     if (!wal)
         conn->exec("PRAGMA journal_mode=WAL");
     conn->exec("PRAGMA synchronous=FULL");

@@ -17,4 +17,8 @@ struct SqliteOptions {
 // Opens the database file, creating it with the schema when it does not exist yet.
 std::unique_ptr<Connection> openSqlite(const SqliteOptions& options);
 
+// The version of the SQLite library the program runs with, which may be newer than the one it
+// was built with.
+QString sqliteVersion();
+
 }

@@ -89,7 +89,9 @@ private:
     QVariantList keyOf(const Row& row) const;
     Where after(const QVariantList& key, bool inclusive) const;
     Where before(const QVariantList& key) const;
+    Where beside(const QVariantList& key, bool afterKey, bool inclusive) const;
     qint64 countBefore(const Row& row); // the rows before `row` in the table's order and range
+    qint64 countInRange();              // the rows of the table's range
     std::deque<Row> fetch(const Where& where, bool descending, int limit, int offset = 0);
     void placeAt(const Row& row); // the row becomes current; its neighbours are read when reached
     // The next chunk of rows by key onto the window's end or its start; false when none is left.

@@ -74,7 +74,8 @@ struct KeyCompare {
 
 }
 
-TTable::Where TTable::after(const QVariantList& key, bool inclusive) const
+// The rows on one side of `key` in the table's order, the row id breaking ties.
+TTable::Where TTable::beside(const QVariantList& key, bool afterKey, bool inclusive) const
 {
     KeyCompare k;
     for (int f : m_orderFields)
@@ -82,22 +83,14 @@ TTable::Where TTable::after(const QVariantList& key, bool inclusive) const
     k.cols << QStringLiteral("rid");
     k.key = key;
     Where w;
-    k.build(true, inclusive, w.sql, w.params);
-    return w;
-}
-
-TTable::Where TTable::before(const QVariantList& key) const
-{
-    KeyCompare k;
-    for (int f : m_orderFields)
-        k.cols << sqlIdentifier(Fields()[size_t(f)]->FieldName());
-    k.cols << QStringLiteral("rid");
-    k.key = key;
-    Where w;
-    k.build(false, false, w.sql, w.params);
+    k.build(afterKey, inclusive, w.sql, w.params);
     w.nullsBefore = k.nullsBefore;
     return w;
 }
+
+TTable::Where TTable::after(const QVariantList& key, bool inclusive) const { return beside(key, true, inclusive); }
+
+TTable::Where TTable::before(const QVariantList& key) const { return beside(key, false, false); }
 
 // A row written out of the range (a detail row given another master's key) leaves the count
 // to be taken again.

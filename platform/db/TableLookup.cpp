@@ -3,6 +3,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/SqlNames.h"
+#include "platform/db/StatementRun.h"
 
 #include <QHash>
 
@@ -26,16 +27,12 @@ public:
             || m_database != database)
             prepare(database);
         results.assign(m_results.size(), QVariant());
-        m_stmt->bind(0, m_key->convert(key));
-        try {
-            if (m_stmt->step())
-                for (size_t i = 0; i < m_results.size(); ++i)
-                    results[i] = m_stmt->value(int(i), m_results[i]->columnType());
-        } catch (...) {
-            m_stmt->reset();
-            throw;
-        }
-        m_stmt->reset();
+        StatementRun s(*m_stmt);
+        s->bind(0, m_key->convert(key));
+        if (s->step())
+            for (size_t i = 0; i < m_results.size(); ++i)
+                results[i] = s->value(int(i), m_results[i]->columnType());
+        s.end();
     }
 
     // One statement for up to `together` keys, the unused places given the first key again: of

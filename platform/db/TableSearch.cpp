@@ -4,6 +4,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/SqlNames.h"
+#include "platform/db/StatementRun.h"
 
 namespace db {
 
@@ -58,21 +59,16 @@ void TTable::ReadColumns(const std::vector<const TField*>& fields, const std::fu
     if (!r.sql.isEmpty())
         sql += QStringLiteral(" WHERE ") + r.sql;
     sql += QStringLiteral(" ORDER BY ") + orderBy(false);
-    Statement& s = statement(sql);
+    StatementRun s(statement(sql));
     for (int i = 0; i < r.params.size(); ++i)
-        s.bind(i, r.params[i]);
+        s->bind(i, r.params[i]);
     std::vector<QVariant> values(fields.size());
-    try {
-        while (s.step()) {
-            for (size_t c = 0; c < fields.size(); ++c)
-                values[c] = fields[c]->fromColumn(s.value(int(c), fields[c]->columnType()));
-            each(values);
-        }
-    } catch (...) {
-        s.reset();
-        throw;
+    while (s->step()) {
+        for (size_t c = 0; c < fields.size(); ++c)
+            values[c] = fields[c]->fromColumn(s->value(int(c), fields[c]->columnType()));
+        each(values);
     }
-    s.reset();
+    s.end();
 }
 
 }

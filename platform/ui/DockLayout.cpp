@@ -27,10 +27,10 @@ DockLayout::~DockLayout()
         delete docked.item;
 }
 
-void DockLayout::addDocked(QWidget* child, Align align, int extent)
+void DockLayout::addDocked(QWidget* child, Align side, int extent)
 {
     addChildWidget(child);
-    m_items.append({new QWidgetItem(child), align, extent});
+    m_items.append({new QWidgetItem(child), side, extent});
     invalidate();
 }
 

@@ -19,7 +19,7 @@ public:
     explicit DockLayout(QWidget* parent);
     ~DockLayout() override;
 
-    void addDocked(QWidget* child, Align align, int extent);
+    void addDocked(QWidget* child, Align side, int extent);
 
     void addItem(QLayoutItem* item) override; // docks it as Client
     int count() const override;

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/Application.h"
 
+#include <QTimer>
 #include <exception>
 #include <utility>
 
@@ -28,6 +29,13 @@ template <class F>
 auto guarded(F handler)
 {
     return [handler = std::move(handler)](auto&&... args) { guard([&] { handler(std::forward<decltype(args)>(args)...); }); };
+}
+
+// Where Qt asks for an answer and cannot stop for an error (a model painting its rows), the
+// error is shown in the standard box once Qt has returned to the message loop.
+inline void reportLater(std::exception_ptr error)
+{
+    QTimer::singleShot(0, qApp, [error] { TApplication::handleException(error); });
 }
 
 }

@@ -72,7 +72,7 @@ struct Desk {
 
 }
 
-class TestDBEdit : public QObject {
+class TstDBEdit : public QObject {
     Q_OBJECT
 private slots:
     void cleanup()
@@ -412,5 +412,5 @@ private slots:
     }
 };
 
-VQ_UI_TEST_MAIN(TestDBEdit)
+VQ_UI_TEST_MAIN(TstDBEdit)
 #include "tst_dbcontrols_edit.moc"

@@ -88,7 +88,7 @@ int fullyVisibleRows(const QListView* list)
 
 }
 
-class TestDBLookupComboBox : public QObject {
+class TstDBLookupComboBox : public QObject {
     Q_OBJECT
 private slots:
     void cleanup()
@@ -345,5 +345,5 @@ private slots:
     }
 };
 
-VQ_UI_TEST_MAIN(TestDBLookupComboBox)
+VQ_UI_TEST_MAIN(TstDBLookupComboBox)
 #include "tst_dbcontrols_lookup.moc"

@@ -5,7 +5,7 @@
 
 using namespace dbcontrols;
 
-class TestDBText : public QObject {
+class TstDBText : public QObject {
     Q_OBJECT
 private slots:
     // Money in the currency format (pt_BR, a no-break space after the symbol), kept current
@@ -63,5 +63,5 @@ private slots:
     }
 };
 
-VQ_UI_TEST_MAIN(TestDBText)
+VQ_UI_TEST_MAIN(TstDBText)
 #include "tst_dbcontrols_text.moc"

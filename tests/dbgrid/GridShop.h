@@ -18,6 +18,17 @@ inline QWidget* keyTarget()
     return QApplication::focusWidget();
 }
 
+// Shows the window the grid is in, active, with the keyboard in the grid.
+inline bool showFocused(QWidget& window, QWidget* grid)
+{
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    grid->setFocus();
+    return grid->hasFocus();
+}
+
 inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::keyClick(keyTarget(), key, modifiers);

@@ -73,13 +73,8 @@ struct OrderList {
 
     bool show()
     {
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            return false;
-        grid->setFocus();
         // The operator sees the first screen before he acts on it.
-        return grid->hasFocus() && vqtest::waitUntil([this] { return grid->rowAt(grid->viewport()->height() - 1) >= 0; });
+        return showFocused(window, grid) && vqtest::waitUntil([this] { return grid->rowAt(grid->viewport()->height() - 1) >= 0; });
     }
 
     int shownRows() const { return grid->model()->rowCount(); }
@@ -96,7 +91,7 @@ void pressAll(const QKeySequence& keys)
 
 Q_DECLARE_METATYPE(Source)
 
-class TestGridBrowse : public QObject {
+class TstGridBrowse : public QObject {
     Q_OBJECT
 private slots:
     void cleanup()
@@ -345,5 +340,5 @@ private slots:
     }
 };
 
-VQ_UI_TEST_MAIN(TestGridBrowse)
+VQ_UI_TEST_MAIN(TstGridBrowse)
 #include "tst_dbgrid_browse.moc"

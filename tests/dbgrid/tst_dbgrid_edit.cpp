@@ -1,97 +1,16 @@
-// The item grid of the order entry window: an order's lines typed with the keys, products
-// chosen from the lookup column, lines stored as they are left.
-#include "tests/dbgrid/GridShop.h"
+// The item grid of the order entry window: an order's lines typed with the keys and stored as
+// they are left.
+#include "tests/dbgrid/OrderEntry.h"
 #include "tests/support/UiTestMain.h"
 #include "tests/support/Wait.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QKeySequence>
-#include <QListWidget>
-#include <QVBoxLayout>
 
 using namespace dbgrid;
 using db::TDataSetState;
 
-namespace {
-
-enum Column { Produto, Quantidade, Preco, Total };
-
-// Ten products and a new order 1 in insert state, its lines shown by the item grid with the
-// order entry window's columns; another control beside the grid.
-struct OrderEntry {
-    Shop shop;
-    TDados* d = shop.dados.get();
-    QWidget window;
-    QLineEdit* other = new QLineEdit(&window);
-    ui::TDBGrid* grid = new ui::TDBGrid(&window, "DBGrid1");
-
-    OrderEntry()
-    {
-        shop.exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão', 2.5), (2, 'Queijo', 10), "
-                  "(3, 'Quiabo', 4), (4, 'Arroz', 5), (5, 'Feijão', 7), (6, 'Leite', 3), (7, 'Café', 12), "
-                  "(8, 'Açúcar', 4.5), (9, 'Sal', 1), (10, 'Óleo', 8)");
-        Shop::reopen(d->tbProdutos);
-        d->tbPedidos->Append();
-        d->tbPedidosNumero->setAsInteger(1);
-        grid->addColumn("Descricao", "Produto", 240);
-        grid->addColumn("Quantidade", "Quantidade");
-        grid->addColumn("Valor", "Preço Unitário", -1, Qt::white);
-        grid->addColumn("Total", "Total", -1, QColor("#00FFFF"));
-        grid->setFixedColor(QColor("#C0C0C0"));
-        grid->setDataSource(d->dsItens);
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(other);
-        layout->addWidget(grid);
-        window.resize(560, 320);
-    }
-
-    // Lines stored before the operator starts, as (product, quantity); the first is current.
-    void lines(std::initializer_list<std::pair<int, int>> stored)
-    {
-        for (auto [product, quantity] : stored) {
-            d->tbItens->Append();
-            d->tbItensProduto->setAsInteger(product);
-            d->tbItensQuantidade->setAsInteger(quantity);
-            d->tbItens->Post();
-        }
-        d->tbItens->First();
-    }
-
-    bool show()
-    {
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            return false;
-        grid->setFocus();
-        return grid->hasFocus();
-    }
-
-    int rows() const { return grid->model()->rowCount(); }
-    TDataSetState state() const { return d->tbItens->State(); }
-    QPoint current() const { return {grid->currentIndex().row(), grid->currentIndex().column()}; }
-    double orderValue() { return shop.number("SELECT Valor FROM pedidos WHERE Numero = 1"); }
-    int storedLines() { return int(shop.number("SELECT COUNT(*) FROM itens")); }
-    int storedQuantity(int product)
-    {
-        return int(shop.number(QStringLiteral("SELECT Quantidade FROM itens WHERE Produto = %1").arg(product)));
-    }
-};
-
-QListWidget* lookupList() { return qobject_cast<QListWidget*>(QApplication::activePopupWidget()); }
-
-void pressAll(const QKeySequence& keys)
-{
-    for (int i = 0; i < keys.count(); ++i)
-        press(keys[i].key(), keys[i].keyboardModifiers());
-}
-
-QString money(double value) { return QLocale::system().toCurrencyString(value); }
-
-}
-
-class TestGridEdit : public QObject {
+class TstGridEdit : public QObject {
     Q_OBJECT
 private slots:
     void cleanup()
@@ -283,129 +202,6 @@ private slots:
         QCOMPARE(cell(*e.grid, 1, Quantidade), "1");
         QCOMPARE(e.storedLines(), 2);
         QCOMPARE(e.storedQuantity(1), 2);
-    }
-
-    void lookupListOpens_data()
-    {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("Alt+Down") << "Alt+Down";
-        QTest::newRow("F4") << "F4";
-        QTest::newRow("the cell's button") << "button";
-    }
-    // The products' descriptions in the table's order, seven at a time, the line's own
-    // product highlighted.
-    void lookupListOpens()
-    {
-        QFETCH(QString, how);
-        OrderEntry e;
-        e.lines({{2, 1}});
-        QVERIFY(e.show());
-        click(*e.grid, 0, Produto);
-        if (how == "button") {
-            const QRect r = cellRect(*e.grid, 0, Produto);
-            QTest::mouseClick(e.grid->viewport(), Qt::LeftButton, Qt::NoModifier, {r.right() - 4, r.center().y()});
-        } else {
-            pressAll(QKeySequence(how));
-        }
-        QListWidget* list = lookupList();
-        QVERIFY(list);
-        QStringList shown;
-        for (int i = 0; i < list->count(); ++i)
-            shown << list->item(i)->text();
-        QCOMPARE(shown, QString("Pão Queijo Quiabo Arroz Feijão Leite Café Açúcar Sal Óleo").split(' '));
-        QCOMPARE(list->currentItem()->text(), "Queijo");
-        list->scrollToTop();
-        const int height = list->viewport()->height();
-        QVERIFY(list->visualItemRect(list->item(6)).bottom() < height);
-        QVERIFY(list->visualItemRect(list->item(7)).top() >= height);
-        press(Qt::Key_Escape);
-        QVERIFY(!lookupList());
-        QCOMPARE(e.state(), TDataSetState::dsBrowse);
-    }
-
-    // On an empty order: the list is searched by typing and Enter takes the product, which
-    // begins the line with the product's code and price.
-    void choosingAProductBeginsTheLine()
-    {
-        OrderEntry e;
-        QVERIFY(e.show());
-        press(Qt::Key_Down, Qt::AltModifier);
-        QVERIFY(lookupList());
-        type("QU");
-        QCOMPARE(lookupList()->currentItem()->text(), "Queijo");
-        type("i");
-        QCOMPARE(lookupList()->currentItem()->text(), "Quiabo");
-        type("f"); // continues no description: searched anew
-        QCOMPARE(lookupList()->currentItem()->text(), "Feijão");
-        press(Qt::Key_Backspace);
-        type("ar");
-        QCOMPARE(lookupList()->currentItem()->text(), "Arroz");
-        press(Qt::Key_Return);
-        QVERIFY(!lookupList());
-        QCOMPARE(QApplication::focusWidget(), e.grid);
-        QCOMPARE(e.state(), TDataSetState::dsInsert);
-        QCOMPARE(e.d->tbItensProduto->AsInteger(), 4);
-        QCOMPARE(e.d->tbItensValor->AsFloat(), 5.0);
-        QCOMPARE(cell(*e.grid, 0, Produto), "Arroz");
-        QCOMPARE(cell(*e.grid, 0, Preco), money(5));
-    }
-
-    void choosingTheSameProductCopiesThePriceAgain_data()
-    {
-        QTest::addColumn<bool>("byClick");
-        QTest::newRow("Enter") << false;
-        QTest::newRow("click") << true;
-    }
-    void choosingTheSameProductCopiesThePriceAgain()
-    {
-        QFETCH(bool, byClick);
-        OrderEntry e;
-        e.lines({{1, 2}});
-        QVERIFY(e.show());
-        click(*e.grid, 0, Preco);
-        type("9");
-        press(Qt::Key_Return);
-        QCOMPARE(e.d->tbItensValor->AsFloat(), 9.0);
-        click(*e.grid, 0, Produto);
-        press(Qt::Key_Down, Qt::AltModifier);
-        QListWidget* list = lookupList();
-        QVERIFY(list);
-        QCOMPARE(list->currentItem()->text(), "Pão");
-        if (byClick)
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
-        else
-            press(Qt::Key_Return);
-        QVERIFY(!lookupList());
-        QCOMPARE(e.d->tbItensProduto->AsInteger(), 1);
-        QCOMPARE(e.d->tbItensValor->AsFloat(), 2.5);
-        QCOMPARE(e.state(), TDataSetState::dsEdit);
-    }
-
-    void lookupListClosesWithoutChange_data()
-    {
-        QTest::addColumn<bool>("byClick");
-        QTest::newRow("Esc") << false;
-        QTest::newRow("a click elsewhere") << true;
-    }
-    void lookupListClosesWithoutChange()
-    {
-        QFETCH(bool, byClick);
-        OrderEntry e;
-        e.lines({{1, 2}});
-        QVERIFY(e.show());
-        click(*e.grid, 0, Produto);
-        press(Qt::Key_Down, Qt::AltModifier);
-        QVERIFY(lookupList());
-        type("qu");
-        if (byClick) // the list has the mouse while it is up: the window system hands the click to it
-            QTest::mouseClick(e.window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                              e.grid->viewport()->mapTo(&e.window, cellRect(*e.grid, 0, Total).center()));
-        else
-            press(Qt::Key_Escape);
-        QVERIFY(vqtest::waitUntil([] { return !lookupList(); }));
-        QCOMPARE(e.d->tbItensProduto->AsInteger(), 1);
-        QCOMPARE(e.d->tbItensValor->AsFloat(), 2.5);
-        QCOMPARE(e.state(), TDataSetState::dsBrowse);
     }
 
     // Tab and Shift+Tab go through the product, quantity and price, skipping the total, and
@@ -674,5 +470,5 @@ private slots:
     }
 };
 
-VQ_UI_TEST_MAIN(TestGridEdit)
+VQ_UI_TEST_MAIN(TstGridEdit)
 #include "tst_dbgrid_edit.moc"

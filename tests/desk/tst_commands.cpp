@@ -2,6 +2,7 @@
 #include "platform/report/QRPreview.h"
 #include "platform/ui/DateTimePicker.h"
 #include "tests/support/Modal.h"
+#include "tests/support/Operator.h"
 #include "tests/support/Program.h"
 #include "tests/support/Shop.h"
 #include "tests/support/UiTestMain.h"
@@ -53,7 +54,7 @@ void press(char letter)
 {
     fmPrincipal->DBGrid1->setFocus();
     QTest::keyClick(fmPrincipal->DBGrid1, letter, Qt::AltModifier);
-    QTest::qWait(250);
+    vqtest::settle();
 }
 
 }
@@ -151,7 +152,7 @@ void TstCommands::deleteAnswers()
     QVERIFY(vqtest::waitUntil([&] { return asked->seen; }));
     QCOMPARE(asked->title, QString::fromUtf8("Exclusão de Pedidos"));
     QCOMPARE(asked->text, QString::fromUtf8("Deseja Excluir o Pedido Número [%1]").arg(row == 0 ? "1234" : "1235"));
-    QTest::qWait(100);
+    vqtest::settle();
     QCOMPARE(Program::column(fmPrincipal->DBGrid1, QString::fromUtf8("Nº Pedido")), left);
     QCOMPARE(number("SELECT COUNT(*) FROM itens"), left.contains("1234") ? 2.0 : 0.0);
 }
@@ -171,7 +172,7 @@ void TstCommands::deleteFailingPartWayLeavesTheOrderWhole()
     press('e');
     QVERIFY(vqtest::waitUntil([&] { return error->seen; }));
     QCOMPARE(error->text, QString("linha presa."));
-    QTest::qWait(100);
+    vqtest::settle();
     QVERIFY(!Dados->BancodeDados->InTransaction());
     QCOMPARE(number("SELECT COUNT(*) FROM itens WHERE Numero = 1234"), 2.0);
     QCOMPARE(number("SELECT COUNT(*) FROM pedidos WHERE Numero = 1234"), 1.0);
@@ -183,7 +184,7 @@ void TstCommands::deleteFailingPartWayLeavesTheOrderWhole()
     asked = vqtest::answerMessageBox(QMessageBox::Yes);
     press('e');
     QVERIFY(vqtest::waitUntil([&] { return asked->seen; }));
-    QTest::qWait(100);
+    vqtest::settle();
     QCOMPARE(Program::column(fmPrincipal->DBGrid1, QString::fromUtf8("Nº Pedido")), QStringList{"1235"});
     QCOMPARE(number("SELECT COUNT(*) FROM itens"), 0.0);
 }
@@ -213,7 +214,7 @@ void TstCommands::noOrderNoQuestion()
     }
     Dados->tbPedidos->FindKey({1235}); // where the orders table happened to stand
     press(letter);
-    QTest::qWait(200);
+    vqtest::settle();
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(!openPreview());
     QCOMPARE(number("SELECT COUNT(*) FROM pedidos WHERE Numero = 1235 AND Situacao = 1"), 1.0);

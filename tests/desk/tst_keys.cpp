@@ -227,7 +227,6 @@ void TstKeys::f6AndF7OpenTheRegisters()
     // Not while a modal window has the keyboard: F7 in the product register opens nothing.
     auto seen = answerNextModal([](QWidget*) {
         key(Qt::Key_F7);
-        QTest::qWait(300);
         QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(fmProdutos));
         alt('s');
     });

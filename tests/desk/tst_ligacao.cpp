@@ -71,7 +71,7 @@ void orderFromCard(char letter, const std::function<void()>& steps)
     });
     alt(letter);
     QVERIFY(waitUntil([] { return !fmPedidos->isVisible(); }));
-    QTest::qWait(50);
+    vqtest::settle();
 }
 
 }
@@ -220,7 +220,7 @@ private slots:
         });
         alt('c');
         QVERIFY(waitUntil([] { return !fmClientes->isVisible(); }));
-        QTest::qWait(100);
+        vqtest::settle();
         QVERIFY(!fmPedidos->isVisible());
         QVERIFY(!Dados->BancodeDados->InTransaction());
         QCOMPARE(number("SELECT COUNT(*) FROM clientes"), 4.0);
@@ -240,8 +240,7 @@ private slots:
             QWidget* before = QApplication::focusWidget();
             QCOMPARE(before, static_cast<QWidget*>(fmPedidos->DBEdit1));
             fmLigacao->chamada("1133331111", "ANA", QString());
-            QTest::qWait(600);
-            QVERIFY(fmLigacao->isVisible());
+            QTRY_VERIFY(fmLigacao->isVisible());
             QCOMPARE(fmLigacao->windowTitle(), QString("Ligação 1133331111"));
             QCOMPARE(texts(fmLigacao->lvClientes, 1), QStringList{"Ana"});
             QCOMPARE(QApplication::focusWidget(), before);

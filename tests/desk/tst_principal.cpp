@@ -4,6 +4,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SpeedButton.h"
 #include "tests/support/Modal.h"
+#include "tests/support/Operator.h"
 #include "tests/support/UiTestMain.h"
 
 #include <QMessageBox>
@@ -36,7 +37,7 @@ void press(ui::TSpeedButton* button)
 void alt(char letter)
 {
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : fmPrincipal, letter, Qt::AltModifier);
-    QTest::qWait(200);
+    vqtest::settle();
 }
 
 QStringList numbers() { return Program::column(fmPrincipal->DBGrid1, QString::fromUtf8("Nº Pedido")); }
@@ -123,11 +124,11 @@ void TstPrincipal::modalWindowsAndBoxesDoNotActivate()
     fmPrincipal->DateTimePicker1->setDate(chosen);
     vqtest::answerNextModal([](QWidget* w) { w->close(); });
     fmProdutos->showModal();
-    QTest::qWait(100);
+    vqtest::settle();
     QCOMPARE(fmPrincipal->DateTimePicker1->date(), chosen);
     vqtest::answerMessageBox(QMessageBox::Yes);
     ui::askYesNo("Pergunta", "Caixa");
-    QTest::qWait(100);
+    vqtest::settle();
     QCOMPARE(fmPrincipal->DateTimePicker1->date(), chosen);
 }
 
@@ -164,7 +165,7 @@ void TstPrincipal::missingTableAtStart()
     fmPrincipal->show();
     fmPrincipal->activateWindow();
     QVERIFY(vqtest::waitUntil([&] { return fmPrincipal->isActiveWindow(); }));
-    QTest::qWait(300);
+    vqtest::settle();
     QVERIFY(vqtest::takeModalLeftovers().isEmpty()); // no second box: the first said it all
     QVERIFY(fmPrincipal->isVisible());
     QVERIFY(!fmPrincipal->QueryPedidos->Active());

@@ -49,7 +49,6 @@ void leaveHeader()
     fmPedidos->DBEdit1->setFocus();
     key(Qt::Key_Tab);
     key(Qt::Key_Tab);
-    QTest::qWait(50);
 }
 
 using vqtest::number;
@@ -97,7 +96,6 @@ void TstPedido::newOrderByKeyboard()
         QCOMPARE(fmPedidos->DBLookupComboBox1->text(), QString("Bruno"));
         QCOMPARE(fmPedidos->DBText1->text(), QString("555-2"));
         key(Qt::Key_Tab);
-        QTest::qWait(50);
         line("Q", "3");
         nextLine();
         line("L", "2");
@@ -296,7 +294,7 @@ void TstPedido::badInputIsRefused()
         QVERIFY(vqtest::waitUntil([&] { return box->seen; }));
         // A closing quote sorts below the full stop, so none is added.
         QCOMPARE(box->text, QString("'1-2' is not a valid integer value for field 'Cliente'"));
-        QTest::qWait(100);
+        vqtest::settle();
         QCOMPARE(vqtest::focused(), static_cast<QWidget*>(fmPedidos->DBEdit1));
         QCOMPARE(number("SELECT COUNT(*) FROM pedidos"), 0.0);
         fmPedidos->DBEdit1->selectAll();

@@ -50,7 +50,7 @@ void searchButton(const std::function<void()>& steps)
     });
     click(fmPedidos->SpeedButton3);
     QVERIFY(waitUntil([] { return !FmBuscaCli->isVisible(); }));
-    QTest::qWait(50);
+    vqtest::settle();
 }
 
 // "&Novo Cliente" and the client typed in the register, ended with `ending`.
@@ -63,7 +63,7 @@ void newClient(const QString& name, char ending)
     });
     alt('n');
     QVERIFY(waitUntil([] { return !fmClientes->isVisible(); }));
-    QTest::qWait(50);
+    vqtest::settle();
 }
 
 bool showsClient(const QString& name, const QString& telephone)

@@ -54,7 +54,6 @@ void TstPedidoSharing::lockedAtConfirmThenConfirmedWhole()
         type("1");
         key(Qt::Key_Tab);
         key(Qt::Key_Tab); // the header is stored: this desk holds the lock from here on
-        QTest::qWait(50);
         line("Q", "2");
         key(Qt::Key_Down);
         key(Qt::Key_Home);
@@ -82,7 +81,7 @@ void TstPedidoSharing::lockedAtConfirmThenConfirmedWhole()
         QCOMPARE(Dados->tbPedidosCliente->AsInteger(), 1);
         other.release();
         fmPedidos->DBGrid1->setFocus();
-        QTest::qWait(50);
+        vqtest::settle();
         key(Qt::Key_Home); // the grid kept the column it had
         line("Q", "1");
         alt('c');

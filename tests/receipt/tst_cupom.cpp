@@ -7,9 +7,9 @@
 #include "platform/report/QRPreview.h"
 #include "platform/report/ReportFonts.h"
 #include "tests/support/TempAlias.h"
+#include "tests/support/Tool.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -101,18 +101,6 @@ const PlacedText* firstOf(const PageModel& model, const QString& item)
             if (t.item == item)
                 return &t;
     return nullptr;
-}
-
-bool run(const QString& tool, const QStringList& args, QString* out)
-{
-    QProcess p;
-    p.start(tool, args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *out = tool + QLatin1String(" failed: ") + QString::fromUtf8(p.readAllStandardError()) + p.errorString();
-        return false;
-    }
-    *out = QString::fromUtf8(p.readAllStandardOutput());
-    return true;
 }
 
 const QDateTime morning(QDate(2024, 5, 17), QTime(9, 5, 0));
@@ -436,10 +424,10 @@ void TstCupom::pdfHasTheReceiptPaperAndTexts()
     report::writePdf(FmCupom->generate(), path);
 
     QString info, text;
-    QVERIFY2(run("pdfinfo", {path}, &info), qPrintable(info));
+    QVERIFY2(vqtest::runTool("pdfinfo", {path}, &info), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression("Page size:\\s+288 x 595 pts")), qPrintable(info));
-    QVERIFY2(run("pdftotext", {"-layout", path, "-"}, &text), qPrintable(text));
+    QVERIFY2(vqtest::runTool("pdftotext", {"-layout", path, "-"}, &text), qPrintable(text));
     for (const QString& expected : {QStringLiteral("(NOME DA EMPRESA)"), QStringLiteral("12345"),
                                     QStringLiteral("agradecemos a preferência")})
         QVERIFY2(text.contains(expected), qPrintable(expected + " missing from:\n" + text));

@@ -187,7 +187,7 @@ private slots:
                 searched = answerNextModal([&](QWidget*) { typeAtOnce(); });
                 openSearch();
                 QVERIFY(waitUntil([&] { return searched->seen && !FmBuscaCli->isVisible(); }));
-                QTest::qWait(50);
+                vqtest::settle();
                 alt(leave);
             });
         };

@@ -233,7 +233,6 @@ private slots:
             if (!refusal.isEmpty())
                 error = answerMessageBox(QMessageBox::Ok);
             alt('e');
-            QTest::qWait(100);
         });
         QCOMPARE(question->title, QString::fromUtf8("Exclusão de Clientes"));
         QCOMPARE(question->text, QString::fromUtf8("Deseja Excluir o Cliente Código [%1]").arg(row + 1));

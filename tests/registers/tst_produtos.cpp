@@ -273,7 +273,6 @@ private slots:
             Dados->BancodeDados->connection().exec("DELETE FROM produtos WHERE Codigo = 1");
             error = answerMessageBox(QMessageBox::Ok);
             alt('a');
-            QTest::qWait(100);
             QVERIFY(browsing());
             QVERIFY(!Dados->BancodeDados->InTransaction());
             alt('i');
@@ -314,7 +313,6 @@ private slots:
             if (!refusal.isEmpty())
                 error = answerMessageBox(QMessageBox::Ok);
             alt('e');
-            QTest::qWait(100);
         });
         QCOMPARE(question->title, QString::fromUtf8("Exclusão de Produtos"));
         QCOMPARE(question->text, QString::fromUtf8("Deseja Excluir o Produto Código [%1]").arg(row + 1));

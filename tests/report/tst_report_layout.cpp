@@ -64,7 +64,7 @@ double charWidth()
 
 }
 
-class ReportLayoutTest : public QObject {
+class TstReportLayout : public QObject {
     Q_OBJECT
 
 private slots:
@@ -92,12 +92,12 @@ private slots:
     void dumpMatchesGolden();
 };
 
-void ReportLayoutTest::initTestCase()
+void TstReportLayout::initTestCase()
 {
     QCOMPARE(QLocale::system().name(), QStringLiteral("pt_BR"));
 }
 
-void ReportLayoutTest::courierNewPrintsInLiberationMono()
+void TstReportLayout::courierNewPrintsInLiberationMono()
 {
     QCOMPARE(QFontInfo(resolvedFont(mono)).family(), QStringLiteral("Liberation Mono"));
     QVERIFY(QFontInfo(resolvedFont(monoBold)).bold());
@@ -105,7 +105,7 @@ void ReportLayoutTest::courierNewPrintsInLiberationMono()
 }
 
 // A 100 mm page with 10 mm margins holds 80 mm: title 30, detail 20, rows of 10, footer 15.
-void ReportLayoutTest::pageFlow_data()
+void TstReportLayout::pageFlow_data()
 {
     QTest::addColumn<double>("paperLength");
     QTest::addColumn<double>("detailHeight");
@@ -133,7 +133,7 @@ void ReportLayoutTest::pageFlow_data()
         << 100.0 << 20.0 << 0 << true << "T@1:10.00 D@1:40.00 @1:60.00 F@1:70.00";
 }
 
-void ReportLayoutTest::pageFlow()
+void TstReportLayout::pageFlow()
 {
     QFETCH(double, paperLength);
     QFETCH(double, detailHeight);
@@ -154,7 +154,7 @@ void ReportLayoutTest::pageFlow()
     QCOMPARE(flowOf(rep.generate()), flow);
 }
 
-void ReportLayoutTest::emptyReportWithoutPrintIfEmptyHasNoPages()
+void TstReportLayout::emptyReportWithoutPrintIfEmptyHasNoPages()
 {
     TQuickRep rep;
     rep.addTitleBand("Title", 30).addLabel("lbTitle", "T", {0, 0, 0, 4}, Placement::TextLeft, mono);
@@ -164,7 +164,7 @@ void ReportLayoutTest::emptyReportWithoutPrintIfEmptyHasNoPages()
 
 // A band told no takes no room; its child bands take their place right after it, each by its
 // own condition, before the detail band.
-void ReportLayoutTest::conditionalAndChildBands_data()
+void TstReportLayout::conditionalAndChildBands_data()
 {
     QTest::addColumn<bool>("title");
     QTest::addColumn<bool>("child");
@@ -175,7 +175,7 @@ void ReportLayoutTest::conditionalAndChildBands_data()
     QTest::newRow("neither") << false << false << "D@1:10.00";
 }
 
-void ReportLayoutTest::conditionalAndChildBands()
+void TstReportLayout::conditionalAndChildBands()
 {
     QFETCH(bool, title);
     QFETCH(bool, child);
@@ -194,7 +194,7 @@ void ReportLayoutTest::conditionalAndChildBands()
 
 // A block fills the part of its box its span says, held to the box; it prints no text and
 // dumps with its size.
-void ReportLayoutTest::blocksSpanPartOfTheirBox()
+void TstReportLayout::blocksSpanPartOfTheirBox()
 {
     double from = 0, to = 0.25;
     TQuickRep rep;
@@ -216,7 +216,7 @@ void ReportLayoutTest::blocksSpanPartOfTheirBox()
 
 // A band that keeps room for what follows it starts a new page when less is left, unless no
 // page could hold that much.
-void ReportLayoutTest::keepRoom_data()
+void TstReportLayout::keepRoom_data()
 {
     QTest::addColumn<double>("room");
     QTest::addColumn<QString>("flow");
@@ -225,7 +225,7 @@ void ReportLayoutTest::keepRoom_data()
     QTest::newRow("more than a page holds") << 90.0 << "T@1:10.00 K@1:40.00";
 }
 
-void ReportLayoutTest::keepRoom()
+void TstReportLayout::keepRoom()
 {
     QFETCH(double, room);
     QFETCH(QString, flow);
@@ -240,7 +240,7 @@ void ReportLayoutTest::keepRoom()
 
 // Every character 0.1 mm wide, widths summed character by character as a font's advances are,
 // so that exact fits meet the rounding of decimal sums.
-void ReportLayoutTest::oneLineRule_data()
+void TstReportLayout::oneLineRule_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("box");
@@ -261,7 +261,7 @@ void ReportLayoutTest::oneLineRule_data()
     QTest::newRow("empty text") << "" << 0.5 << "";
 }
 
-void ReportLayoutTest::oneLineRule()
+void TstReportLayout::oneLineRule()
 {
     QFETCH(QString, text);
     QFETCH(double, box);
@@ -277,7 +277,7 @@ void ReportLayoutTest::oneLineRule()
 
 // Band 84 mm wide (not the 80 mm between the margins) from the 10 mm left margin; Liberation
 // Mono is monospaced, so widths are counted in characters `c`.
-void ReportLayoutTest::placements_data()
+void TstReportLayout::placements_data()
 {
     QTest::addColumn<int>("placement");
     QTest::addColumn<double>("left");
@@ -304,7 +304,7 @@ void ReportLayoutTest::placements_data()
                                                << "----" << 37.0 << 0.0 << 30.0 << 0.0 << a(Alignment::Centre);
 }
 
-void ReportLayoutTest::placements()
+void TstReportLayout::placements()
 {
     QFETCH(int, placement);
     QFETCH(double, left);
@@ -339,7 +339,7 @@ void ReportLayoutTest::placements()
     QCOMPARE(t.font, mono);
 }
 
-void ReportLayoutTest::boxesCutToWholeWordsInTheRealFont()
+void TstReportLayout::boxesCutToWholeWordsInTheRealFont()
 {
     const double c = charWidth();
     QVERIFY2(qAbs(c - 8 * 0.6 * 25.4 / 72) < 0.01, qPrintable(QString::number(c))); // 0.6 em at 8 pt
@@ -358,7 +358,7 @@ void ReportLayoutTest::boxesCutToWholeWordsInTheRealFont()
 
 // A whole text in a box 5 characters wide at 40 mm on a band from 10 to 94 mm, beside "ab" at
 // 20 mm; mono is monospaced, so lengths are millimetres plus characters `c`.
-void ReportLayoutTest::wholeTexts_data()
+void TstReportLayout::wholeTexts_data()
 {
     QTest::addColumn<int>("placement");
     QTest::addColumn<QString>("text");
@@ -387,7 +387,7 @@ void ReportLayoutTest::wholeTexts_data()
                                              << -4.5 << 0.0 << 9.0 << 8.0;
 }
 
-void ReportLayoutTest::wholeTexts()
+void TstReportLayout::wholeTexts()
 {
     QFETCH(int, placement);
     QFETCH(QString, text);
@@ -418,7 +418,7 @@ void ReportLayoutTest::wholeTexts()
     QCOMPARE(t.y + measure.ascentMm(t.font), 13 + measure.ascentMm(mono));
 }
 
-void ReportLayoutTest::dateAndTime_data()
+void TstReportLayout::dateAndTime_data()
 {
     QTest::addColumn<QDateTime>("moment");
     QTest::addColumn<QString>("printed");
@@ -430,7 +430,7 @@ void ReportLayoutTest::dateAndTime_data()
     QTest::newRow("noon") << QDateTime(day, QTime(12, 0)) << "17/05/2024 12:00:00";
 }
 
-void ReportLayoutTest::dateAndTime()
+void TstReportLayout::dateAndTime()
 {
     QFETCH(QDateTime, moment);
     QFETCH(QString, printed);
@@ -443,7 +443,7 @@ void ReportLayoutTest::dateAndTime()
     QCOMPARE(t.width, printed.size() * charWidth());
 }
 
-void ReportLayoutTest::failingFieldPrintsNothingFailingRowsEndTheReport()
+void TstReportLayout::failingFieldPrintsNothingFailingRowsEndTheReport()
 {
     TQuickRep rep;
     TQRBand& detail = rep.addDetailBand("Detail", 20);
@@ -462,7 +462,7 @@ void ReportLayoutTest::failingFieldPrintsNothingFailingRowsEndTheReport()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, rep.generate());
 }
 
-void ReportLayoutTest::badInputIsRefused()
+void TstReportLayout::badInputIsRefused()
 {
     TQuickRep rep;
     TQRBand& band = rep.addTitleBand("Title", 10);
@@ -486,7 +486,7 @@ void ReportLayoutTest::badInputIsRefused()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, rep.generate());
 }
 
-void ReportLayoutTest::dumpMatchesGolden()
+void TstReportLayout::dumpMatchesGolden()
 {
     Rows items{3};
     PageSettings page = squarePage(60);
@@ -513,5 +513,5 @@ void ReportLayoutTest::dumpMatchesGolden()
     QVERIFY2(QString::fromUtf8(golden.readAll()) == actual, qPrintable(QStringLiteral("the dump now reads:\n") + actual));
 }
 
-QTEST_MAIN(ReportLayoutTest)
+QTEST_MAIN(TstReportLayout)
 #include "tst_report_layout.moc"

@@ -2,10 +2,10 @@
 // pages and copies print, and that printing generates the report afresh.
 #include "platform/report/PageOutput.h"
 #include "platform/report/QuickReport.h"
+#include "tests/support/Tool.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -53,18 +53,6 @@ struct Sample {
     }
 };
 
-bool run(const QString& tool, const QStringList& args, QString* out)
-{
-    QProcess p;
-    p.start(tool, args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *out = tool + QLatin1String(" failed: ") + QString::fromUtf8(p.readAllStandardError()) + p.errorString();
-        return false;
-    }
-    *out = QString::fromUtf8(p.readAllStandardOutput());
-    return true;
-}
-
 // The first row number on each page of the file, "-" for a page without rows.
 QString firstLinePerPage(const QString& text)
 {
@@ -84,7 +72,7 @@ constexpr double ptPerMm = 72 / 25.4;
 
 }
 
-class ReportOutputTest : public QObject {
+class TstReportOutput : public QObject {
     Q_OBJECT
 
 private slots:
@@ -101,35 +89,35 @@ private:
     QTemporaryDir m_dir;
 };
 
-void ReportOutputTest::pdfHasTheExactPaperTheTextsAndTheFont()
+void TstReportOutput::pdfHasTheExactPaperTheTextsAndTheFont()
 {
     Sample s(25);
     const QString path = m_dir.filePath("two-pages.pdf");
     writePdf(s.rep.generate(), path);
 
     QString info, text, fonts;
-    QVERIFY2(run("pdfinfo", {path}, &info), qPrintable(info));
+    QVERIFY2(vqtest::runTool("pdfinfo", {path}, &info), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression("Pages:\\s+2\\n")), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression("Page size:\\s+288 x 595 pts")), qPrintable(info));
-    QVERIFY2(run("pdftotext", {"-layout", path, "-"}, &text), qPrintable(text));
+    QVERIFY2(vqtest::runTool("pdftotext", {"-layout", path, "-"}, &text), qPrintable(text));
     for (const char* expected : {"LOJA EXEMPLO", "17/05/2024 09:05:00", "R$ 1.234,50", "Linha 1", "Linha 25"})
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     QCOMPARE(firstLinePerPage(text), QStringLiteral("1,20"));
-    QVERIFY2(run("pdffonts", {path}, &fonts), qPrintable(fonts));
+    QVERIFY2(vqtest::runTool("pdffonts", {path}, &fonts), qPrintable(fonts));
     QVERIFY2(fonts.contains("LiberationMono-Bold"), qPrintable(fonts));
     QVERIFY2(fonts.contains(QRegularExpression("LiberationMono\\s")), qPrintable(fonts));
 }
 
 // Left texts start at their x; a right box's text ends at the box's right edge; a centred one
 // sits on the band's middle. pdftotext reports word boxes in points from the paper's corner.
-void ReportOutputTest::pdfTextsLandWhereTheModelPutsThem_data()
+void TstReportOutput::pdfTextsLandWhereTheModelPutsThem_data()
 {
     QTest::addColumn<bool>("viaPrinter");
     QTest::newRow("PDF file") << false;
     QTest::newRow("PDF printer") << true;
 }
 
-void ReportOutputTest::pdfTextsLandWhereTheModelPutsThem()
+void TstReportOutput::pdfTextsLandWhereTheModelPutsThem()
 {
     QFETCH(bool, viaPrinter);
     Sample s(1);
@@ -144,7 +132,7 @@ void ReportOutputTest::pdfTextsLandWhereTheModelPutsThem()
         writePdf(model, path);
     }
     QString boxes;
-    QVERIFY2(run("pdftotext", {"-bbox", path, "-"}, &boxes), qPrintable(boxes));
+    QVERIFY2(vqtest::runTool("pdftotext", {"-bbox", path, "-"}, &boxes), qPrintable(boxes));
 
     const auto word = [&](const QString& w) -> std::pair<double, double> {
         const QRegularExpression re(QStringLiteral("xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\"[^>]*>%1<")
@@ -167,7 +155,7 @@ void ReportOutputTest::pdfTextsLandWhereTheModelPutsThem()
     QVERIFY(qAbs((word("LOJA").first + word("EXEMPLO").second) / 2 - bandMiddle) < tolerance);
 }
 
-void ReportOutputTest::pdfRefusesWhatCannotBeWritten()
+void TstReportOutput::pdfRefusesWhatCannotBeWritten()
 {
     Sample s(1);
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
@@ -192,7 +180,7 @@ void ReportOutputTest::pdfRefusesWhatCannotBeWritten()
              QString::fromUtf8("o relatório não tem páginas para salvar"));
 }
 
-void ReportOutputTest::printingGeneratesAfresh()
+void TstReportOutput::printingGeneratesAfresh()
 {
     Sample s(2);
     const PageModel shown = s.rep.generate();
@@ -207,15 +195,15 @@ void ReportOutputTest::printingGeneratesAfresh()
     QCOMPARE(s.fieldReads, 2);
 
     QString info, text;
-    QVERIFY2(run("pdfinfo", {printer.outputFileName()}, &info), qPrintable(info));
+    QVERIFY2(vqtest::runTool("pdfinfo", {printer.outputFileName()}, &info), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression("Page size:\\s+288 x 595 pts")), qPrintable(info));
-    QVERIFY2(run("pdftotext", {printer.outputFileName(), "-"}, &text), qPrintable(text));
+    QVERIFY2(vqtest::runTool("pdftotext", {printer.outputFileName(), "-"}, &text), qPrintable(text));
     QVERIFY2(text.contains("18/05/2024 10:30:15") && text.contains("R$ 99,00"), qPrintable(text));
     QVERIFY(!text.contains("17/05/2024") && !text.contains("1.234,50"));
     QCOMPARE(shown.pages.at(0).at(2).text, QStringLiteral("R$ 1.234,50"));
 }
 
-void ReportOutputTest::printedPagesAndCopies_data()
+void TstReportOutput::printedPagesAndCopies_data()
 {
     QTest::addColumn<int>("fromPage"); // 0: all pages
     QTest::addColumn<int>("toPage");
@@ -230,7 +218,7 @@ void ReportOutputTest::printedPagesAndCopies_data()
     QTest::newRow("two uncollated copies") << 1 << 2 << 2 << false << "1,1,20,20";
 }
 
-void ReportOutputTest::printedPagesAndCopies()
+void TstReportOutput::printedPagesAndCopies()
 {
     QFETCH(int, fromPage);
     QFETCH(int, toPage);
@@ -251,11 +239,11 @@ void ReportOutputTest::printedPagesAndCopies()
     s.rep.printTo(printer);
 
     QString text;
-    QVERIFY2(run("pdftotext", {printer.outputFileName(), "-"}, &text), qPrintable(text));
+    QVERIFY2(vqtest::runTool("pdftotext", {printer.outputFileName(), "-"}, &text), qPrintable(text));
     QCOMPARE(firstLinePerPage(text), firstLines);
 }
 
-void ReportOutputTest::reportPrinterStartsOnTheDefaults()
+void TstReportOutput::reportPrinterStartsOnTheDefaults()
 {
     TQuickRep rep;
     QCOMPARE(rep.printer().printerName(), QPrinterInfo::defaultPrinterName());
@@ -264,5 +252,5 @@ void ReportOutputTest::reportPrinterStartsOnTheDefaults()
     QCOMPARE(&rep.printer(), &rep.printer());
 }
 
-QTEST_MAIN(ReportOutputTest)
+QTEST_MAIN(TstReportOutput)
 #include "tst_report_output.moc"

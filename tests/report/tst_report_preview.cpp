@@ -90,7 +90,7 @@ QString pageLabel(TQRPreview& p)
 
 }
 
-class ReportPreviewTest : public QObject {
+class TstReportPreview : public QObject {
     Q_OBJECT
 
 private slots:
@@ -105,7 +105,7 @@ private slots:
     void savesTheShownPagesAsPdf();
 };
 
-void ReportPreviewTest::opensWithoutBlockingAndReturnsOnClose()
+void TstReportPreview::opensWithoutBlockingAndReturnsOnClose()
 {
     QPushButton other("Outra janela");
     other.show();
@@ -126,7 +126,7 @@ void ReportPreviewTest::opensWithoutBlockingAndReturnsOnClose()
     QCOMPARE(s.generations, 1);
 }
 
-void ReportPreviewTest::keys_data()
+void TstReportPreview::keys_data()
 {
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<int>("page");
@@ -143,7 +143,7 @@ void ReportPreviewTest::keys_data()
     QTest::newRow("minus zooms out") << QList<int>{Qt::Key_Minus, Qt::Key_Minus} << 1 << -1;
 }
 
-void ReportPreviewTest::keys()
+void TstReportPreview::keys()
 {
     QFETCH(QList<int>, keys);
     QFETCH(int, page);
@@ -162,7 +162,7 @@ void ReportPreviewTest::keys()
     });
 }
 
-void ReportPreviewTest::buttonsPageAndZoom()
+void TstReportPreview::buttonsPageAndZoom()
 {
     Sample s(10);
     s.previewing([&](TQRPreview& p) {
@@ -195,7 +195,7 @@ void ReportPreviewTest::buttonsPageAndZoom()
 }
 
 // The program's command that showed the preview stays reachable behind it.
-void ReportPreviewTest::secondPreviewRaisesTheOpenOne()
+void TstReportPreview::secondPreviewRaisesTheOpenOne()
 {
     Sample s(2);
     s.previewing([&](TQRPreview& p) {
@@ -207,7 +207,7 @@ void ReportPreviewTest::secondPreviewRaisesTheOpenOne()
     s.previewing([&](TQRPreview&) { QCOMPARE(s.generations, 2); });
 }
 
-void ReportPreviewTest::closingWhileGeneratingEndsTheCall()
+void TstReportPreview::closingWhileGeneratingEndsTheCall()
 {
     Sample s(30);
     int rowsRead = 0;
@@ -221,14 +221,14 @@ void ReportPreviewTest::closingWhileGeneratingEndsTheCall()
     QVERIFY(openPreviews().isEmpty());
 }
 
-void ReportPreviewTest::printingWithoutPrinterDoesNothing_data()
+void TstReportPreview::printingWithoutPrinterDoesNothing_data()
 {
     QTest::addColumn<bool>("byKey");
     QTest::newRow("print button") << false;
     QTest::newRow("Ctrl+P") << true;
 }
 
-void ReportPreviewTest::printingWithoutPrinterDoesNothing()
+void TstReportPreview::printingWithoutPrinterDoesNothing()
 {
     QFETCH(bool, byKey);
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
@@ -254,7 +254,7 @@ void ReportPreviewTest::printingWithoutPrinterDoesNothing()
     });
 }
 
-void ReportPreviewTest::savesTheShownPagesAsPdf()
+void TstReportPreview::savesTheShownPagesAsPdf()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("recibo.pdf");
@@ -276,5 +276,5 @@ void ReportPreviewTest::savesTheShownPagesAsPdf()
     QVERIFY(file.read(5) == "%PDF-");
 }
 
-QTEST_MAIN(ReportPreviewTest)
+QTEST_MAIN(TstReportPreview)
 #include "tst_report_preview.moc"

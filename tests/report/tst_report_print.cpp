@@ -180,7 +180,7 @@ bool waitForFile(const QString& path)
 
 }
 
-class ReportPrintTest : public QObject {
+class TstReportPrint : public QObject {
     Q_OBJECT
 
 private slots:
@@ -194,7 +194,7 @@ private:
     std::unique_ptr<Scheduler> m_scheduler;
 };
 
-void ReportPrintTest::initTestCase()
+void TstReportPrint::initTestCase()
 {
     if (!QFile::exists(QStringLiteral("/usr/sbin/cupsd")))
         QSKIP("no CUPS scheduler installed (scripts/install-deps installs cups-daemon)");
@@ -205,7 +205,7 @@ void ReportPrintTest::initTestCase()
     qputenv("CUPS_SERVER", m_scheduler->socket().toUtf8());
 }
 
-void ReportPrintTest::aJobCarriesTheReportsPaperAndName()
+void TstReportPrint::aJobCarriesTheReportsPaperAndName()
 {
     Receipt receipt;
     QString printerAtDialog;
@@ -226,7 +226,7 @@ void ReportPrintTest::aJobCarriesTheReportsPaperAndName()
     QVERIFY2(job.contains("%%HiResBoundingBox: 0 0 288.00 595.00"), job.left(800).constData());
 }
 
-void ReportPrintTest::refusedJobsReachTheHandler_data()
+void TstReportPrint::refusedJobsReachTheHandler_data()
 {
     QTest::addColumn<bool>("removed"); // a second queue, chosen and then removed
     QTest::addColumn<QString>("reason");
@@ -234,7 +234,7 @@ void ReportPrintTest::refusedJobsReachTheHandler_data()
     QTest::newRow("a queue removed since it was chosen") << true << "a impressora \"Removida\" não existe";
 }
 
-void ReportPrintTest::refusedJobsReachTheHandler()
+void TstReportPrint::refusedJobsReachTheHandler()
 {
     QFETCH(bool, removed);
     QFETCH(QString, reason);
@@ -262,7 +262,7 @@ void ReportPrintTest::refusedJobsReachTheHandler()
     QVERIFY(thrown);
 }
 
-void ReportPrintTest::aServiceThatIsDownIsReported()
+void TstReportPrint::aServiceThatIsDownIsReported()
 {
     m_scheduler->stop();
     Receipt receipt;
@@ -273,5 +273,5 @@ void ReportPrintTest::aServiceThatIsDownIsReported()
     QVERIFY2(receipt.errors.first().contains("sem conexão com o sistema de impressão"), qPrintable(receipt.errors.first()));
 }
 
-QTEST_MAIN(ReportPrintTest)
+QTEST_MAIN(TstReportPrint)
 #include "tst_report_print.moc"

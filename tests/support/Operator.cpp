@@ -4,6 +4,7 @@
 #include "platform/ui/Form.h"
 #include "tests/support/Wait.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 
@@ -24,29 +25,42 @@ QWidget* focused()
     return focus ? focus : QApplication::activeWindow();
 }
 
+void settle()
+{
+    QCoreApplication::processEvents();
+    waitUntil([] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (const QAbstractButton* b : top->findChildren<QAbstractButton*>())
+                if (b->isDown())
+                    return false;
+        return true;
+    }, 2000);
+    QCoreApplication::processEvents();
+}
+
 void key(int k, Qt::KeyboardModifiers modifiers)
 {
     QTest::keyClick(focused(), Qt::Key(k), modifiers);
-    QTest::qWait(40);
+    settle();
 }
 
 void type(const QString& text)
 {
     for (QChar c : text)
         QTest::keyClicks(focused(), QString(c));
-    QTest::qWait(40);
+    settle();
 }
 
 void alt(char letter)
 {
     QTest::keyClick(focused(), letter, Qt::AltModifier);
-    QTest::qWait(250);
+    settle();
 }
 
 void click(QWidget* widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-    QTest::qWait(40);
+    settle();
 }
 
 }

@@ -55,7 +55,7 @@ enum class Excursion {
 Q_DECLARE_METATYPE(Visit)
 Q_DECLARE_METATYPE(Excursion)
 
-class TestActivation : public QObject {
+class TstActivation : public QObject {
     Q_OBJECT
 private slots:
     void cleanup()
@@ -223,5 +223,5 @@ private slots:
     }
 };
 
-VQ_UI_TEST_MAIN(TestActivation)
+VQ_UI_TEST_MAIN(TstActivation)
 #include "tst_ui_activation.moc"

@@ -37,7 +37,7 @@ enum class PanelState { Shown, Hidden, HiddenThenShown, ButtonDisabled };
 
 Q_DECLARE_METATYPE(PanelState)
 
-class TestControls : public QObject {
+class TstControls : public QObject {
     Q_OBJECT
 private slots:
     void cleanup()
@@ -298,5 +298,5 @@ private slots:
     }
 };
 
-VQ_UI_TEST_MAIN(TestControls)
+VQ_UI_TEST_MAIN(TstControls)
 #include "tst_ui_controls.moc"

@@ -67,7 +67,7 @@ bool hasFocus(QWidget* widget)
 
 Q_DECLARE_METATYPE(Closing)
 
-class TestForms : public QObject {
+class TstForms : public QObject {
     Q_OBJECT
 private slots:
     void cleanup()
@@ -243,5 +243,5 @@ private slots:
     }
 };
 
-VQ_UI_TEST_MAIN(TestForms)
+VQ_UI_TEST_MAIN(TstForms)
 #include "tst_ui_forms.moc"

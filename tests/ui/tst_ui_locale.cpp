@@ -82,7 +82,7 @@ bool runChild(const QProcessEnvironment& env, QString* out)
 
 }
 
-class LocaleTest : public QObject {
+class TstLocale : public QObject {
     Q_OBJECT
 
 private slots:
@@ -92,7 +92,7 @@ private slots:
     void dialogsSpeakPortuguese();
 };
 
-void LocaleTest::formatsOfTheEnvironment_data()
+void TstLocale::formatsOfTheEnvironment_data()
 {
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QString>("shown");
@@ -111,7 +111,7 @@ void LocaleTest::formatsOfTheEnvironment_data()
     QTest::newRow("LC_ALL over LANG") << QStringList{"LC_ALL=de_DE.UTF-8", "LANG=C.UTF-8"} << german;
 }
 
-void LocaleTest::formatsOfTheEnvironment()
+void TstLocale::formatsOfTheEnvironment()
 {
     QFETCH(QStringList, environment);
     QFETCH(QString, shown);
@@ -120,7 +120,7 @@ void LocaleTest::formatsOfTheEnvironment()
     QCOMPARE(out, shown);
 }
 
-void LocaleTest::dialogsSpeakPortuguese_data()
+void TstLocale::dialogsSpeakPortuguese_data()
 {
     QTest::addColumn<QString>("lang");
     QTest::newRow("pt_BR") << "pt_BR.UTF-8";
@@ -129,7 +129,7 @@ void LocaleTest::dialogsSpeakPortuguese_data()
     QTest::newRow("US English formats") << "en_US.UTF-8";
 }
 
-void LocaleTest::dialogsSpeakPortuguese()
+void TstLocale::dialogsSpeakPortuguese()
 {
     QFETCH(QString, lang);
     QString out;
@@ -149,7 +149,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariable(probe) == QLatin1String("dialogs"))
         return showDialogs(argc, argv);
     QCoreApplication app(argc, argv);
-    LocaleTest test;
+    TstLocale test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -52,7 +52,7 @@ protected:
 
 Q_DECLARE_METATYPE(Entry)
 
-class TestMessages : public QObject {
+class TstMessages : public QObject {
     Q_OBJECT
 private slots:
     void cleanup()
@@ -231,5 +231,5 @@ private slots:
     }
 };
 
-VQ_UI_TEST_MAIN(TestMessages)
+VQ_UI_TEST_MAIN(TstMessages)
 #include "tst_ui_messages.moc"

@@ -9,6 +9,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <utility>
 
@@ -130,15 +131,13 @@ void TDBEdit::startTyping()
     if (!dataSet || !m_link.field())
         return;
     m_typing = true;
-    m_startingEdit = true;
     try {
+        const QScopedValueRollback starting(m_startingEdit, true);
         dataSet->Edit();
     } catch (...) {
-        m_startingEdit = false;
         showField();
         throw;
     }
-    m_startingEdit = false;
 }
 
 void TDBEdit::commit()

@@ -4,6 +4,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/Table.h"
 #include "platform/ui/dbaware/DBGrid.h"
+#include "platform/ui/dbaware/PopupKeys.h"
 
 #include <QKeyEvent>
 #include <QScreen>
@@ -99,23 +100,18 @@ bool TDBGridLookupList::event(QEvent* event)
 void TDBGridLookupList::keyPressEvent(QKeyEvent* event)
 {
     guard([&] {
-        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
+        switch (popupKey(event)) {
+        case PopupKey::Take:
             choose();
             return;
-        case Qt::Key_Escape:
-        case Qt::Key_F4:
+        case PopupKey::Close:
             hide();
             return;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            if (modifiers == Qt::AltModifier) {
-                hide();
-                return;
-            }
+        case PopupKey::Other:
             break;
+        }
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        switch (event->key()) {
         case Qt::Key_Backspace:
             m_prefix.chop(1);
             if (!m_prefix.isEmpty())

@@ -1,19 +1,12 @@
 #include "platform/ui/dbaware/DBGridModel.h"
 
-#include "platform/ui/Application.h"
+#include "platform/ui/Guard.h"
 
 #include <QBrush>
-#include <QTimer>
 
 namespace ui {
 
 namespace {
-
-// Qt is asking for data and must get an answer: the error waits for the message loop.
-void reportLater(std::exception_ptr error)
-{
-    QTimer::singleShot(0, qApp, [error] { TApplication::handleException(error); });
-}
 
 bool isNumeric(db::TFieldType type)
 {

@@ -5,6 +5,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/dbaware/PopupKeys.h"
 
 #include <QAbstractListModel>
 #include <QKeyEvent>
@@ -48,9 +49,7 @@ public:
         } catch (...) {
             // Painting cannot stop for an error: it is shown after the paint, once per opening.
             if (!std::exchange(m_reported, true))
-                QMetaObject::invokeMethod(
-                    qApp, [error = std::current_exception()] { TApplication::handleException(error); },
-                    Qt::QueuedConnection);
+                reportLater(std::current_exception());
             return {};
         }
         return db::TField::displayText(m_shown->DataType(), row.values[size_t(m_shown->index())]);
@@ -100,31 +99,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         guard([&] {
-            const bool alt = event->modifiers().testFlag(Qt::AltModifier);
-            switch (event->key()) {
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
+            switch (popupKey(event)) {
+            case PopupKey::Take:
                 if (currentIndex().isValid())
                     take(currentIndex().row());
                 else
                     hide();
                 return;
-            case Qt::Key_Escape:
-            case Qt::Key_F4:
+            case PopupKey::Close:
                 hide();
                 return;
-            case Qt::Key_Up:
-            case Qt::Key_Down:
-                if (alt) {
-                    hide();
-                    return;
-                }
-                break;
-            default:
-                break;
+            case PopupKey::Other:
+                QListView::keyPressEvent(event);
             }
-            QListView::keyPressEvent(event);
-    
         });
     }
 
