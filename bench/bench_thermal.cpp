@@ -23,18 +23,7 @@ int main(int argc, char** argv)
     bench::useNewDatabase(dir);
     TDados dados;
     Dados = &dados;
-    db::Connection& c = dados.BancodeDados->connection();
-    c.exec("INSERT INTO clientes (Codigo, Nome, Endereco, Telefone) "
-           "VALUES (1, 'João Conceição', 'Praça da Sé, 12', '(11) 5555-0101')");
-    c.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
-           "INSERT INTO produtos (Codigo, Descricao, Preco_Unit) SELECT i, 'Pão de número ' || i, i * 1.25 FROM n");
-    bench::addOrder(dados, 1, 30);
-    bench::addOrder(dados, 2, 100);
-    bench::addOrder(dados, 3, 1000);
-    for (db::TTable* t : {dados.tbItens, dados.tbPedidos, dados.tbProdutos, dados.tbClientes})
-        t->Close();
-    for (db::TTable* t : {dados.tbClientes, dados.tbProdutos, dados.tbPedidos, dados.tbItens})
-        t->Open();
+    bench::fillReceiptShop(dados, {{1, 30}, {2, 100}, {3, 1000}});
 
     TFmCupom holder;
     FmCupom = &holder;
