@@ -203,15 +203,11 @@ void TstQuery::rowsStayReadableAcrossCommitAndRollback()
 }
 
 
-// A query's lookups name what its opening reads: rows naming one key alike, and a key's new
-// value shown from the next opening on.
-void TstQuery::lookupsFollowTheOpening()
+namespace {
+
+// The details, each with its master's name looked up.
+TStringField* detailsWithNames(TQuery& q, LayerFixture& f)
 {
-    LayerFixture f;
-    f.exec("INSERT INTO mestre (Numero, Nome) VALUES (1, 'Ana'), (2, 'Bia')");
-    f.exec("INSERT INTO detalhe (Numero, Qtd) VALUES (1, 10), (2, 20), (1, 30)");
-    f.openAll();
-    TQuery q(nullptr, "QueryDetalhe");
     q.DatabaseName = "BDTeste";
     q.SQL.Add("Select * From Detalhe");
     new TIntegerField(&q, "Numero");
@@ -222,6 +218,21 @@ void TstQuery::lookupsFollowTheOpening()
     nome->LookupKeyFields = "Numero";
     nome->KeyFields = "Numero";
     nome->LookupResultField = "Nome";
+    return nome;
+}
+
+}
+
+// A query's lookups name what its opening reads: rows naming one key alike, and a key's new
+// value shown from the next opening on.
+void TstQuery::lookupsFollowTheOpening()
+{
+    LayerFixture f;
+    f.exec("INSERT INTO mestre (Numero, Nome) VALUES (1, 'Ana'), (2, 'Bia')");
+    f.exec("INSERT INTO detalhe (Numero, Qtd) VALUES (1, 10), (2, 20), (1, 30)");
+    f.openAll();
+    TQuery q(nullptr, "QueryDetalhe");
+    TStringField* nome = detailsWithNames(q, f);
     auto names = [&] {
         QStringList all;
         for (q.First(); !q.Eof(); q.Next())
@@ -248,16 +259,8 @@ void TstQuery::lookupsOfManyRowsAgreeRowByRow()
     f.exec("COMMIT");
     f.openAll();
     TQuery q(nullptr, "QueryDetalhe");
-    q.DatabaseName = "BDTeste";
-    q.SQL.Add("Select * From Detalhe");
-    auto* numero = new TIntegerField(&q, "Numero");
-    new TIntegerField(&q, "Qtd");
-    auto* nome = new TStringField(&q, "Nome", 30);
-    nome->FieldKind = TFieldKind::fkLookup;
-    nome->LookupDataSet = f.master;
-    nome->LookupKeyFields = "Numero";
-    nome->KeyFields = "Numero";
-    nome->LookupResultField = "Nome";
+    TStringField* nome = detailsWithNames(q, f);
+    TField* numero = q.FieldByName("Numero");
     q.Open();
     int rows = 0;
     for (q.First(); !q.Eof(); q.Next(), ++rows) {
