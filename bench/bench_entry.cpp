@@ -1,6 +1,7 @@
 // Taking an order through the data module, as "Novo Pedido" and the order window do, against
-// the raw engine doing the same reads, lookups and writes and the same commits, at 1,000,000
-// and at 1,000 orders stored.
+// the limit (the statements an order needs, with the same two commits) and against the raw engine
+// doing the layer's own reads, lookups and writes (its overhead), at 1,000,000 and at 1,000
+// orders stored.
 // usage: vq_bench_entry <database of 1,000,000 orders> <database of 1,000 orders> <shop database>
 //        <database of 1,000 clients>
 #include "bench/Alias.h"
@@ -139,8 +140,76 @@ struct RawOrder {
     }
 };
 
-// Per order: the median and the fastest of runs of ten orders each, layer and raw in turns.
-std::pair<bench::Timing, bench::Timing> takeOrders(const QString& sample, QTemporaryDir& dir)
+// The limit of an order on the engine: the statements it needs and the same two durable commits
+// (the number drawn and stored at once, then the order's transaction): the client looked up for
+// its name, the order stored, each line's price read and the line stored, the total stored.
+struct RawOrderLimit {
+    bench::RawDb db;
+    sqlite3_stmt* draw = db.prepare("UPDATE informativo SET Pedido = coalesce(Pedido, 0) + 1 "
+                                    "WHERE rid = (SELECT min(rid) FROM informativo) RETURNING Pedido");
+    sqlite3_stmt* client = db.prepare("SELECT Nome, Endereco, Telefone FROM clientes WHERE Codigo = ? ORDER BY Codigo, rid LIMIT 1");
+    sqlite3_stmt* product = db.prepare("SELECT Descricao, Preco_Unit FROM produtos WHERE Codigo = ? ORDER BY Codigo, rid LIMIT 1");
+    sqlite3_stmt* order = db.prepare("INSERT INTO pedidos (Numero, Data, Hora, Cliente) VALUES (?, ?, ?, ?)");
+    sqlite3_stmt* line = db.prepare("INSERT INTO itens (Numero, Produto, Quantidade, Valor) VALUES (?, ?, ?, ?)");
+    sqlite3_stmt* total = db.prepare("UPDATE pedidos SET Valor = ? WHERE rid = ?");
+    qint64 sink = 0;
+
+    explicit RawOrderLimit(const QString& path) : db(path, false) { db.exec("PRAGMA synchronous=FULL"); }
+    ~RawOrderLimit()
+    {
+        for (sqlite3_stmt* s : {draw, client, product, order, line, total})
+            sqlite3_finalize(s);
+    }
+    void takeOrder(int cliente)
+    {
+        sqlite3_step(draw);
+        const int numero = sqlite3_column_int(draw, 0);
+        sqlite3_reset(draw);
+        db.exec("BEGIN IMMEDIATE");
+        sqlite3_bind_int(client, 1, cliente);
+        while (sqlite3_step(client) == SQLITE_ROW)
+            sink += bench::readColumns(client);
+        sqlite3_reset(client);
+        const QByteArray d = QDate::currentDate().toString(Qt::ISODate).toUtf8();
+        const QByteArray t = QTime::currentTime().toString(Qt::ISODate).toUtf8();
+        sqlite3_bind_int(order, 1, numero);
+        sqlite3_bind_text(order, 2, d.constData(), int(d.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(order, 3, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(order, 4, cliente);
+        sqlite3_step(order);
+        sqlite3_reset(order);
+        const sqlite3_int64 rid = sqlite3_last_insert_rowid(db.h);
+        double sum = 0;
+        for (int l = 1; l <= lines; ++l) {
+            double price = 0;
+            sqlite3_bind_int(product, 1, l);
+            if (sqlite3_step(product) == SQLITE_ROW) {
+                sink += bench::readColumns(product);
+                price = sqlite3_column_double(product, 1);
+            }
+            sqlite3_reset(product);
+            sum += l * price;
+            sqlite3_bind_int(line, 1, numero);
+            sqlite3_bind_int(line, 2, l);
+            sqlite3_bind_int(line, 3, l);
+            sqlite3_bind_double(line, 4, price);
+            sqlite3_step(line);
+            sqlite3_reset(line);
+        }
+        sqlite3_bind_double(total, 1, sum);
+        sqlite3_bind_int64(total, 2, rid);
+        sqlite3_step(total);
+        sqlite3_reset(total);
+        db.exec("COMMIT");
+    }
+};
+
+struct OrderTimes {
+    bench::Timing layer, limit, same;
+};
+
+// Per order: the median and the fastest of runs of ten orders each, the three in turns.
+OrderTimes takeOrders(const QString& sample, QTemporaryDir& dir)
 {
     const QString copy = dir.filePath("entry.sqlite");
     QFile::remove(copy);
@@ -149,8 +218,9 @@ std::pair<bench::Timing, bench::Timing> takeOrders(const QString& sample, QTempo
     TDados dados;
     Dados = &dados;
     RawOrder raw(copy);
+    RawOrderLimit limit(copy);
     int client = 0;
-    auto [layer, rawTime] = bench::measurePair(
+    const auto t = bench::measureThree(
         7,
         [&] {
             for (int i = 0; i < ordersPerRun; ++i)
@@ -158,10 +228,15 @@ std::pair<bench::Timing, bench::Timing> takeOrders(const QString& sample, QTempo
         },
         [&] {
             for (int i = 0; i < ordersPerRun; ++i)
+                limit.takeOrder(1 + client++ % 100);
+        },
+        [&] {
+            for (int i = 0; i < ordersPerRun; ++i)
                 raw.takeOrder(1 + client++ % 100);
         });
     Dados = nullptr;
-    return {{layer.min / ordersPerRun, layer.median / ordersPerRun}, {rawTime.min / ordersPerRun, rawTime.median / ordersPerRun}};
+    const auto each = [](bench::Timing x) { return bench::Timing{x.min / ordersPerRun, x.median / ordersPerRun}; };
+    return {each(t.layer), each(t.limit), each(t.same)};
 }
 
 }
@@ -171,12 +246,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const bench::Databases databases(argc, argv);
     QTemporaryDir dir;
-    const auto [big, rawBig] = takeOrders(databases.big, dir);
-    const auto [small, rawSmall] = takeOrders(databases.small, dir);
-    bench::report("take an order of 5 lines through the data module, 1,000,000 orders (per order)", big, rawBig, 2.0,
-                  {0.1, 5});
-    bench::report("take an order of 5 lines through the data module, 1,000 orders (per order)", small, rawSmall, 2.0,
-                  {0.1, 5});
-    bench::reportGrowth("the same at 1,000,000 against 1,000 orders", big, small, rawBig, rawSmall, 1.1);
+    const OrderTimes big = takeOrders(databases.big, dir);
+    const OrderTimes small = takeOrders(databases.small, dir);
+    bench::report("take an order of 5 lines through the data module, 1,000,000 orders (per order), against the statements "
+                  "it needs with the same two commits",
+                  big.layer, big.limit, 1.3, {0.1, 5});
+    bench::reportOverhead(big.layer, big.same);
+    bench::report("take an order of 5 lines through the data module, 1,000 orders (per order), against the same",
+                  small.layer, small.limit, 1.3, {0.1, 5});
+    bench::reportOverhead(small.layer, small.same);
+    bench::reportGrowth("the same at 1,000,000 against 1,000 orders", big.layer, small.layer, big.limit, small.limit, 1.1);
     return bench::failures() ? 1 : 0;
 }
