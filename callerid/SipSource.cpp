@@ -81,8 +81,10 @@ void SipSource::stopHelper()
     m_control.abort();
     if (m_helper.state() != QProcess::NotRunning) {
         const QSignalBlocker quiet(m_helper);
+        // On the window's loop: a helper that does not end at once is killed, which the system
+        // does at once, so the window waits a fifth of a second at the most.
         m_helper.terminate();
-        if (!m_helper.waitForFinished(1000))
+        if (!m_helper.waitForFinished(200))
             m_helper.kill(), m_helper.waitForFinished(1000);
     }
     m_dir.reset();
