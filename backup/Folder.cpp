@@ -84,11 +84,30 @@ QList<QDateTime> BackupFolder::backupTimes() const
     return times;
 }
 
+namespace {
+
+// The first bytes every database file of the engine begins with: an empty or cut file by a
+// backup's name (a copy by hand that failed) is none, and must not hold back the day's backup.
+// Cheap, unlike the rotation's whole check, as the due check runs at every start.
+bool beginsAsDatabase(const QString& file)
+{
+    static const QByteArray header("SQLite format 3", 16); // with its closing zero
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char first[16];
+    const bool whole = ::read(fd, first, sizeof first) == ssize_t(sizeof first);
+    ::close(fd);
+    return whole && QByteArray(first, sizeof first) == header;
+}
+
+}
+
 QDateTime BackupFolder::newest(const QDateTime& now) const
 {
     QDateTime last;
     for (const auto& [t, file] : namedBackups(folder, QFileInfo(database).completeBaseName()))
-        if (t <= now && (!last.isValid() || t > last) && isOwnFile(file))
+        if (t <= now && (!last.isValid() || t > last) && isOwnFile(file) && beginsAsDatabase(file))
             last = t;
     return last;
 }

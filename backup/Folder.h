@@ -19,7 +19,7 @@ struct BackupFolder {
 
     QString nameFor(const QDateTime& at) const;
     QList<QDateTime> backupTimes() const; // of the files named as this database's backups
-    // Of the user's own files named for a moment up to `now`; invalid when there is none.
+    // Of the user's own database files named for a moment up to `now`; invalid when there is none.
     QDateTime newest(const QDateTime& now) const;
     bool due(const QDateTime& now) const; // none yet, or the newest is from an earlier day
     // Files named for a moment after `now` (a clock set wrong once, a file copied in) are neither

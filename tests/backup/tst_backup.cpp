@@ -22,6 +22,7 @@ class TstBackup : public QObject {
 private slots:
     void backupWhileTakingOrdersIsASnapshot();
     void yearOfDailyBackupsKeepsTheStatedSet();
+    void fileOnlyNamedLikeABackupLeavesItDue();
     void rotationCountsAndRemovesOnlyBackups_data();
     void rotationCountsAndRemovesOnlyBackups();
     void restoreGivesBackEveryRow();
@@ -95,6 +96,26 @@ void TstBackup::yearOfDailyBackupsKeepsTheStatedSet()
     for (const QDateTime& t : times)
         QCOMPARE(modeOf(backups.nameFor(t)), 0600);
     QCOMPARE(everyRow(backups.nameFor(times.last())), everyRow(alias.databasePath));
+}
+
+// An empty or cut file named like this morning's backup (a copy by hand that failed) is no
+// backup: the day's backup is still taken.
+void TstBackup::fileOnlyNamedLikeABackupLeavesItDue()
+{
+    TempAlias alias;
+    fillShop(alias.databasePath);
+    backup::BackupFolder backups(alias.databasePath);
+    const QDateTime now(QDate(2024, 5, 17), QTime(11, 0, 0));
+    QVERIFY(QDir().mkpath(backups.folder));
+    for (const QByteArray& content : {QByteArray(), QByteArray("SQLite form")}) {
+        QFile f(backups.nameFor(now.addSecs(-3600)));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        QVERIFY2(backups.due(now), content.constData());
+    }
+    backups.take(programDatabase(), now.addSecs(-60));
+    QVERIFY(!backups.due(now));
 }
 
 void TstBackup::rotationCountsAndRemovesOnlyBackups_data()
