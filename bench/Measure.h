@@ -29,6 +29,12 @@ struct Timing {
     double median = 0;
 };
 
+// A figure of the layer and of its raw reference, taken in the same run.
+struct LayerAndRaw {
+    Timing layer;
+    Timing raw;
+};
+
 inline Timing timingOf(std::vector<double> times)
 {
     std::sort(times.begin(), times.end());

@@ -97,13 +97,8 @@ struct RawCard {
     }
 };
 
-struct CardTimes {
-    bench::Timing layer;
-    bench::Timing raw;
-};
-
 // Each call: the NCID line read, the card filled and painted with the last orders.
-CardTimes calls(const QString& path, QTemporaryDir& dir)
+bench::LayerAndRaw calls(const QString& path, QTemporaryDir& dir)
 {
     bench::useDatabase(dir, path);
     createProgram();
@@ -196,8 +191,8 @@ int main(int argc, char** argv)
     QFile::copy(databases.big, big);
     QFile::copy(databases.registers, small);
 
-    const CardTimes large = calls(big, dir);
-    const CardTimes little = calls(small, dir);
+    const bench::LayerAndRaw large = calls(big, dir);
+    const bench::LayerAndRaw little = calls(small, dir);
     bench::reportWithin("call card: a caller ID line read to the card painted with the client and their last 5 orders, "
                         "100,000 clients, 1,000,000 orders",
                         large.layer, 30, large.raw, {0.005, 10});

@@ -2,6 +2,7 @@
 // 100 lines, in the same run, so that the figure is a ratio: the cost must grow linearly with
 // the lines, which it would not if each line re-read the order or re-measured what came before.
 // usage: vq_bench_receipt [database paths, unused: the orders are built here]
+#include "bench/Args.h"
 #include "bench/Measure.h"
 #include "bench/ReceiptOrders.h"
 #include "data/base.h"
@@ -19,8 +20,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s [database paths, unused: the orders are built here]\n", argv[0]);
         return 2;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessAsked();
     QApplication app(argc, argv);
 
     QTemporaryDir dir;

@@ -98,14 +98,9 @@ struct RawSearch {
     }
 };
 
-struct KeyTimes {
-    bench::Timing layer;
-    bench::Timing raw;
-};
-
 // Each run types a client's telephone from an empty text, one key at a time, each key timed
 // to the grid painted on the client found; the raw reads of the same texts follow each run.
-KeyTimes searchKeystrokes(const QString& path, QTemporaryDir& dir)
+bench::LayerAndRaw searchKeystrokes(const QString& path, QTemporaryDir& dir)
 {
     bench::useDatabase(dir, path);
     createProgram();
@@ -203,8 +198,8 @@ int main(int argc, char** argv)
     QFile::copy(databases.shop, shop);
     QFile::copy(databases.registers, registers);
 
-    const KeyTimes big = searchKeystrokes(shop, dir);
-    const KeyTimes small = searchKeystrokes(registers, dir);
+    const bench::LayerAndRaw big = searchKeystrokes(shop, dir);
+    const bench::LayerAndRaw small = searchKeystrokes(registers, dir);
     bench::reportWithin("client search: a keystroke to the grid painted on the client found, 100,000 clients", big.layer,
                         50, big.raw, {0.01, 20});
     bench::reportGrowth("client search: the same at 100,000 against 1,000 clients", big.layer, small.layer, big.raw,

@@ -3,6 +3,7 @@
 // of 30 lines is held to a time of its own, as the operator waits for it; one of 1,000 lines
 // against one of 100 in the same run, so that the cost is seen to grow with the lines alone.
 // usage: vq_bench_thermal [database paths, unused: the orders are built here]
+#include "bench/Args.h"
 #include "bench/Measure.h"
 #include "bench/ReceiptOrders.h"
 #include "data/base.h"
@@ -15,8 +16,7 @@
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessAsked();
     QApplication app(argc, argv);
 
     QTemporaryDir dir;
