@@ -14,6 +14,9 @@ namespace db {
 namespace {
 
 const QString versionTable = QStringLiteral("vorquell_schema");
+// For the rest of a transaction that builds the schema: the tables it makes go to the shop's
+// schema, the first one named, where the sessions' own path names the catalogue first.
+const QString intoShopSchema = QStringLiteral("SET LOCAL search_path = public, pg_catalog");
 
 struct Settings {
     std::vector<QByteArray> keys, values;
@@ -194,8 +197,7 @@ void createIfEmpty(Connection& c, const PostgresOptions& o)
     OwnTransaction transaction(c);
     c.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('%1'::text))").arg(versionTable));
     if (tablesIn(c) == 0) {
-        // New tables go to the shop's schema, the first one named where they are made.
-        c.exec(QStringLiteral("SET LOCAL search_path = public, pg_catalog"));
+        c.exec(intoShopSchema);
         for (const QString& statement : o.schema)
             c.exec(forPostgres(statement));
         for (const SchemaStep& step : o.upgrades)
@@ -271,8 +273,7 @@ std::unique_ptr<Connection> openPostgres(const PostgresOptions& o)
     for (SchemaStep step : o.upgrades) {
         for (QString& statement : step.statements)
             statement = forPostgres(statement);
-        // A table a step makes goes to the shop's schema, as a new database's do.
-        step.statements.prepend(QStringLiteral("SET LOCAL search_path = public, pg_catalog"));
+        step.statements.prepend(intoShopSchema); // as a new database's tables are made
         steps.push_back(std::move(step));
     }
     upgradeSchema(*conn, version, o.schemaVersion, steps);
