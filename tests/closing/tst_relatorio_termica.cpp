@@ -32,6 +32,8 @@ private slots:
         Shop shop;
         insertFixture(shop.dados->BancodeDados->connection());
         TRelatorioFechamento r{TRelatorioFechamento::Papel::Estreito};
+        // The job and the rendering it is compared with are made at different moments.
+        r.QrFechamento->setClock([] { return QDateTime(QDate(2024, 5, 17), QTime(22, 30, 0)); });
         r.setFiguras(calcularFiguras(shop.dados->BancodeDados->connection(), fixtureDay, fixtureDay), "Padaria Estrela");
         QVERIFY(r.deskPrinter());
         QSignalSpy sent(&r.deskPrinter()->sender(), &escpos::JobSender::sent);
