@@ -86,12 +86,34 @@ QString nameOf(int code)
     return QString("%1 %2 %3").arg(QString::fromUtf8(first[code % 10]), QString::fromUtf8(last[(code / 10) % 8])).arg(code);
 }
 
+// The latest client whose name begins no other's and whose last key moves the list off the
+// client its other keys chose: on every size the key then chooses a client, shows its name and
+// repaints, as the key of a name typed to its end does. (The next to last of 1,000 clients,
+// "João Santos 999", is already chosen by "João Santos 99": its last key would change nothing.)
+int lateClient(int clients)
+{
+    QStringList names;
+    for (int code = 1; code <= clients; ++code)
+        names << nameOf(code);
+    const auto firstBeginning = [&](const QString& prefix, int skip) {
+        for (int code = 1; code <= clients; ++code)
+            if (code != skip && names[code - 1].startsWith(prefix, Qt::CaseInsensitive))
+                return code;
+        return 0;
+    };
+    for (int code = clients - 1; code > 1; --code) {
+        const QString name = names[code - 1];
+        if (!firstBeginning(name, code) && firstBeginning(name.chopped(1), 0) != code)
+            return code;
+    }
+    return clients - 1;
+}
+
 struct SearchTimes {
     bench::Timing none, late;
 };
 
-// A key that matches no name, and the last key of the name of the next to last client (whose
-// name is also the beginning of no other's), each against the limit.
+// A key that matches no name, and the last key of a late client's name, each against the limit.
 SearchTimes benchNameSearch(const QString& shop, int clients, const char* size)
 {
     openOrderWindow();
@@ -111,7 +133,7 @@ SearchTimes benchNameSearch(const QString& shop, int clients, const char* size)
         },
         [&] { raw.find(none); });
 
-    const int lateCode = clients - 1;
+    const int lateCode = lateClient(clients);
     const QString late = nameOf(lateCode);
     std::vector<double> lastKey, rawKey;
     for (int run = 0; run < 7; ++run) {
