@@ -8,6 +8,7 @@
 #include "bench/Args.h"
 #include "bench/Measure.h"
 #include "bench/OrderList.h"
+#include "bench/ListLimit.h"
 #include "bench/Raw.h"
 #include "data/base.h"
 #include "platform/db/Query.h"
@@ -18,51 +19,6 @@
 
 namespace {
 
-const char* const allOrders = "Select * From Pedidos";
-const char* const openOrders = "Select * From Pedidos\nWHERE Situacao=False or Situacao Is Null";
-const char* const dayOrders = "Select * From Pedidos\nWHERE Data=:DataPedido";
-
-// The same rows with the name in one statement: what a program written for this screen alone
-// would run.
-#define VQ_NAMED "SELECT p.*, (SELECT c.Nome FROM clientes c WHERE c.Codigo = p.Cliente ORDER BY c.Codigo, c.rid LIMIT 1) FROM pedidos p"
-const char* const allNamed = VQ_NAMED;
-const char* const openNamed = VQ_NAMED " WHERE p.Situacao=False or p.Situacao Is Null";
-const char* const dayNamed = VQ_NAMED " WHERE p.Data=?";
-#undef VQ_NAMED
-
-// The raw engine reading the same rows: every column by its type, the client's name, the state.
-// `joined`: the name comes as the statement's last column; otherwise it is looked up row by row,
-// as the layer's own steps do.
-struct RawList {
-    bench::RawDb db;
-    bench::RawNames names{db};
-    sqlite3_stmt* s;
-    bool joined;
-    RawList(const QString& path, const char* sql, bool withName = false) : db(path), s(db.prepare(sql)), joined(withName)
-    {
-        db.readerCache();
-    }
-    ~RawList() { sqlite3_finalize(s); }
-    qint64 read(int limit, const QByteArray& day = {})
-    {
-        qint64 sum = 0;
-        if (!day.isEmpty())
-            sqlite3_bind_text(s, 1, day.constData(), int(day.size()), SQLITE_TRANSIENT);
-        for (int n = 0; (limit < 0 || n < limit) && sqlite3_step(s) == SQLITE_ROW; ++n) {
-            sum += bench::readColumns(s); // rid, Numero, Data, Hora, Cliente, Valor, Situacao[, Nome]
-            if (joined)
-                sum += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 7)), sqlite3_column_bytes(s, 7))
-                           .left(20)
-                           .size();
-            else
-                sum += names.of(sqlite3_column_int64(s, 4));
-            sum += sqlite3_column_int(s, 6) ? 8 : 9;
-        }
-        sqlite3_reset(s);
-        return sum;
-    }
-};
-
 void benchList(const bench::Databases& dbs, QTemporaryDir& dir)
 {
     bench::Timing first30[2], limit30s[2];
@@ -70,8 +26,8 @@ void benchList(const bench::Databases& dbs, QTemporaryDir& dir)
         const QString path = pass == 0 ? dbs.big : dbs.small;
         bench::useDatabase(dir, path);
         TDados dados;
-        db::TQuery* q = bench::listQuery(dados, allOrders);
-        RawList limit(path, allNamed, true), same(path, allOrders);
+        db::TQuery* q = bench::listQuery(dados, bench::allOrders);
+        bench::RawList limit(path, bench::allNamed, true), same(path, bench::allOrders);
         const auto t = bench::measureThree(41, [&] { bench::readList(q, 30); }, [&] { limit.read(30); },
                                            [&] { same.read(30); });
         first30[pass] = t.layer;
@@ -96,9 +52,9 @@ void benchOpenOrders(const bench::Databases& dbs, QTemporaryDir& dir)
 {
     bench::useDatabase(dir, dbs.shop);
     TDados dados;
-    db::TQuery* q = bench::listQuery(dados, openOrders);
+    db::TQuery* q = bench::listQuery(dados, bench::openOrders);
     bench::readList(q, 30); // a file of an earlier release is brought up to date on the first open
-    RawList limit(dbs.shop, openNamed, true), same(dbs.shop, openOrders);
+    bench::RawList limit(dbs.shop, bench::openNamed, true), same(dbs.shop, bench::openOrders);
     const auto t = bench::measureThree(21, [&] { bench::readList(q, 30); }, [&] { limit.read(30); },
                                        [&] { same.read(30); });
     bench::report("\"Pedidos Pendentes\", first 30 rows, a shop of 1,000,000 orders all released but the last 100",
@@ -110,10 +66,10 @@ void benchDay(const bench::Databases& dbs, QTemporaryDir& dir)
 {
     bench::useDatabase(dir, dbs.big);
     TDados dados;
-    db::TQuery* q = bench::listQuery(dados, dayOrders);
+    db::TQuery* q = bench::listQuery(dados, bench::dayOrders);
     const QDate day(2021, 3, 15); // about 274 orders a day over ten years
     q->ParamByName("DataPedido")->setAsDate(day);
-    RawList limit(dbs.big, dayNamed, true), same(dbs.big, dayOrders);
+    bench::RawList limit(dbs.big, bench::dayNamed, true), same(dbs.big, bench::dayOrders);
     const QByteArray iso = day.toString(Qt::ISODate).toUtf8();
     const auto t = bench::measureThree(21, [&] { bench::readList(q, -1); }, [&] { limit.read(-1, iso); },
                                        [&] { same.read(-1, iso); });

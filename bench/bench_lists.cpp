@@ -1,6 +1,6 @@
-// The order window's two lists on a shop of 100,000 clients and 10,000 products: a keystroke
-// of the name list's typed search (against one indexed statement, and against itself on 1,000
-// clients), and opening the item grid's product drop-down against one raw statement.
+// The order window's two lists on a shop of 100,000 clients and 10,000 products: keystrokes
+// of the name list's typed search (against one indexed statement, and against themselves on
+// 1,000 clients), and opening the item grid's product drop-down against one raw statement.
 // usage: vq_bench_lists <database of 1,000,000 orders> <database of 1,000 orders> <shop database>
 //        <database of 1,000 clients>
 #include "bench/Alias.h"
@@ -86,12 +86,34 @@ QString nameOf(int code)
     return QString("%1 %2 %3").arg(QString::fromUtf8(first[code % 10]), QString::fromUtf8(last[(code / 10) % 8])).arg(code);
 }
 
+// The latest client whose name begins no other's and whose last key moves the list off the
+// client its other keys chose: on every size the key then chooses a client, shows its name and
+// repaints, as the key of a name typed to its end does. (The next to last of 1,000 clients,
+// "João Santos 999", is already chosen by "João Santos 99": its last key would change nothing.)
+int lateClient(int clients)
+{
+    QStringList names;
+    for (int code = 1; code <= clients; ++code)
+        names << nameOf(code);
+    const auto firstBeginning = [&](const QString& prefix, int skip) {
+        for (int code = 1; code <= clients; ++code)
+            if (code != skip && names[code - 1].startsWith(prefix, Qt::CaseInsensitive))
+                return code;
+        return 0;
+    };
+    for (int code = clients - 1; code > 1; --code) {
+        const QString name = names[code - 1];
+        if (!firstBeginning(name, code) && firstBeginning(name.chopped(1), 0) != code)
+            return code;
+    }
+    return clients - 1;
+}
+
 struct SearchTimes {
     bench::Timing none, late;
 };
 
-// A key that matches no name, and the last key of the name of the next to last client (whose
-// name is also the beginning of no other's), each against the limit.
+// A key that matches no name, and the last key of a late client's name, each against the limit.
 SearchTimes benchNameSearch(const QString& shop, int clients, const char* size)
 {
     openOrderWindow();
@@ -111,7 +133,7 @@ SearchTimes benchNameSearch(const QString& shop, int clients, const char* size)
         },
         [&] { raw.find(none); });
 
-    const int lateCode = clients - 1;
+    const int lateCode = lateClient(clients);
     const QString late = nameOf(lateCode);
     std::vector<double> lastKey, rawKey;
     for (int run = 0; run < 7; ++run) {
@@ -138,6 +160,46 @@ SearchTimes benchNameSearch(const QString& shop, int clients, const char* size)
     bench::reportWithin(b.constData(), lateLayer, 2, lateRaw, rawRange);
     bench::report("  the same against one indexed statement", lateLayer, lateRaw, 10, rawRange);
     return {noneLayer, lateLayer};
+}
+
+// The first key of a prefix of a hundred names, all of the last clients (a street added
+// last): more names than the search first counts, late in the table's order. The key before
+// it, "A", moves the order to another client, so that every run chooses a client anew.
+bench::Timing benchLateNames(const QString& shop, int clients, const char* size)
+{
+    {
+        bench::RawDb renaming(shop, false);
+        db::addSqliteFunctions(renaming.h); // the index of folded names is kept through them
+        sqlite3_stmt* s = renaming.prepare("UPDATE clientes SET Nome = 'Zé ' || Nome WHERE Codigo > ?");
+        sqlite3_bind_int(s, 1, clients - 100);
+        if (sqlite3_step(s) != SQLITE_DONE)
+            std::fprintf(stderr, "the late clients were not renamed: %s\n", sqlite3_errmsg(renaming.h));
+        sqlite3_finalize(s);
+    }
+    openOrderWindow();
+    ui::TDBLookupComboBox* names = fmPedidos->DBLookupComboBox1;
+    qint64 now = 0;
+    names->setSearchClock([&] { return now; });
+    names->setFocus();
+    handled();
+    RawSearch raw(shop);
+    std::vector<double> key, rawKey;
+    for (int run = 0; run < 11; ++run) {
+        now += 3000;
+        type(names, QLatin1Char('A'));
+        now += 3000;
+        key.push_back(bench::total([&] { type(names, QLatin1Char('Z')); }));
+        rawKey.push_back(bench::total([&] { raw.find(QStringLiteral("Z")); }));
+    }
+    if (Dados->tbPedidosCliente->AsInteger() != clients - 99)
+        std::fprintf(stderr, "the key chose client %d\n", Dados->tbPedidosCliente->AsInteger());
+    closeOrderWindow();
+    const bench::Timing layer = bench::timingOf(key), rawTime = bench::timingOf(rawKey);
+    const QByteArray what =
+        QString("name list: a key of a hundred names of the last clients, %1 clients").arg(size).toUtf8();
+    bench::reportWithin(what.constData(), layer, 2, rawTime, {0.001, 5});
+    bench::report("  the same against one indexed statement", layer, rawTime, 10, {0.001, 5});
+    return layer;
 }
 
 void benchProductList(const QString& shop)
@@ -199,6 +261,12 @@ int main(int argc, char** argv)
     const SearchTimes large = benchNameSearch(copy, 100000, "100,000");
     bench::reportRatio("name list: a key that matches no name, 100,000 against 1,000 clients", large.none, small.none, 1.5);
     bench::reportRatio("name list: the last key of a late name, 100,000 against 1,000 clients", large.late, small.late, 1.5);
+    bench::useDatabase(dir, few);
+    const bench::Timing fewLate = benchLateNames(few, 1000, "1,000");
+    bench::useDatabase(dir, copy);
+    const bench::Timing manyLate = benchLateNames(copy, 100000, "100,000");
+    bench::reportRatio("name list: a key of a hundred names of the last clients, 100,000 against 1,000 clients", manyLate,
+                       fewLate, 1.5);
     benchProductList(copy);
     return bench::failures() ? 1 : 0;
 }

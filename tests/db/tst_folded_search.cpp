@@ -3,6 +3,7 @@
 #include "Fixture.h"
 
 #include <QtTest>
+#include <tuple>
 
 using namespace db;
 
@@ -17,7 +18,8 @@ void TstFoldedSearch::sameAsReadingInOrder_data()
 {
     QTest::addColumn<QString>("prefix");
     for (const char* p : {"é", "É", "ÉR", "érica", "ana", "Ana-", "ana m", "o'", "O'B", "ç", "Ç", "zo", "ZOË", "zoe",
-                          "ñ", "a", "m", "M2", "m29", "m299", "x", " ", "-", "Ér1ca"})
+                          "ñ", "a", "m", "M2", "m29", "m299", "x", " ", "-", "Ér1ca", "q", "qx", "QX1", "qy", "qy1",
+                          "qy10", "qz", "qz2", "w"})
         QTest::newRow(p) << QString::fromUtf8(p);
 }
 
@@ -34,21 +36,31 @@ void TstFoldedSearch::sameAsReadingInOrder()
     f.exec("INSERT INTO mestre (Numero, Nome) VALUES (2000, NULL)");
     for (int i = 1; i <= 150; ++i) // many rows for a short prefix, few for a long one
         f.exec(QString("INSERT INTO mestre (Numero, Nome) VALUES (%1, 'M%1')").arg(3000 - i));
+    // Names late in the table's order, hundreds and thousands of rows after the others, more
+    // for one prefix than the search first counts; and rows without a code, which come first.
+    for (const auto& [name, first, count] : {std::tuple{"Qx", 5000, 300}, {"Qy", 10000, 1100}, {"Qz", 20000, 1100}}) {
+        QStringList rows;
+        for (int i = 1; i <= count; ++i)
+            rows << QString("(%1, '%2%3')").arg(first + i).arg(name).arg(i);
+        f.exec("INSERT INTO mestre (Numero, Nome) VALUES " + rows.join(", "));
+    }
+    f.exec("INSERT INTO mestre (Numero, Nome) VALUES (NULL, 'Qw'), (NULL, 'W')");
     f.exec("COMMIT");
     f.master->Open();
 
     auto scan = f.database->connection().prepare(
-        QString("SELECT Numero FROM mestre WHERE %1 ORDER BY Numero, rid LIMIT 1")
-            .arg(f.database->connection().startsWithIgnoringCase("Nome")));
+        QString("SELECT Numero FROM mestre WHERE %1 ORDER BY Numero%2, rid LIMIT 1")
+            .arg(f.database->connection().startsWithIgnoringCase("Nome"), f.database->connection().nullsFirst(false)));
     scan->bind(0, prefix);
-    const QVariant expected = scan->step() ? scan->value(0, ColumnType::Integer) : QVariant();
+    const bool expected = scan->step();
+    const QVariant numero = expected ? scan->value(0, ColumnType::Integer) : QVariant();
     scan->reset();
 
     Row found;
     const bool any = f.master->FindPrefix(*f.masterNome, prefix, found);
-    QCOMPARE(any, expected.isValid());
+    QCOMPARE(any, expected);
     if (any)
-        QCOMPARE(found.values[size_t(f.masterNumero->index())].toInt(), expected.toInt());
+        QCOMPARE(found.values[size_t(f.masterNumero->index())], f.masterNumero->fromColumn(numero));
 }
 
 QTEST_GUILESS_MAIN(TstFoldedSearch)
