@@ -2,7 +2,8 @@
 // write, statements parsed once per connection. A write the server refuses in the middle of an
 // order is told at the step that made it and leaves the order's earlier steps done; a
 // connection lost before the transaction sent anything loses no work; a kept statement whose
-// table another program changed is parsed again.
+// table another program changed is parsed again; statements of many texts keep the server's
+// share bounded.
 #include "data/base.h"
 #include "platform/db/Errors.h"
 #include "tests/support/Failure.h"
@@ -84,6 +85,7 @@ private slots:
     void refusedWriteInAnOrder();
     void connectionLostBeforeTheFirstWrite();
     void keptStatementAfterATableChangedElsewhere();
+    void manyStatementTexts();
 };
 
 void TstPostgresExchanges::refusedWriteInAnOrder_data()
@@ -179,6 +181,23 @@ void TstPostgresExchanges::keptStatementAfterATableChangedElsewhere()
     QVERIFY(again->step());
     QCOMPARE(again->columnCount(), before + 1);
     again->reset();
+}
+
+// Statements of many texts (a list read at many offsets) keep only the latest few hundred on
+// the server; one let go of while its statement is still in use is parsed again when it runs.
+void TstPostgresExchanges::manyStatementTexts()
+{
+    Shop shop;
+    Connection& c = shop.dados->BancodeDados->connection();
+    auto first = c.prepare("SELECT Descricao FROM produtos WHERE Codigo = ?");
+    for (int i = 0; i < 500; ++i)
+        QCOMPARE(c.readValue(QStringLiteral("SELECT %1 + ?").arg(i), ColumnType::Integer, {1}).toInt(), i + 1);
+    const int kept = c.readValue("SELECT COUNT(*) FROM pg_prepared_statements").toInt();
+    QVERIFY2(kept > 0 && kept <= 250, qPrintable(QString::number(kept)));
+    first->bind(0, 1);
+    QVERIFY(first->step());
+    QCOMPARE(first->value(0, ColumnType::Text).toString(), QString("Pão"));
+    first->reset();
 }
 
 QTEST_GUILESS_MAIN(TstPostgresExchanges)
