@@ -179,9 +179,7 @@ void PostgresLink::exec(const QByteArray& sql)
         ++roundTrips;
         r = lastResult();
     }
-    // A transaction that never reached the server begins again on the next connection.
-    if (begins && !succeeded(r) && PQstatus(m_conn) != CONNECTION_OK)
-        m_beginPending = true;
+    keepBeginUnsent(begins, r);
     PQclear(check(r));
     if (changesSchema(sql))
         forgetAllPrepared();
@@ -243,9 +241,18 @@ PGresult* PostgresLink::exchange(const std::function<int(PGconn*)>& send, Parse*
     } else {
         r = pipelined(ahead, send, parse);
     }
-    if (begins && !succeeded(r) && (!m_conn || PQstatus(m_conn) != CONNECTION_OK))
-        m_beginPending = true;
+    keepBeginUnsent(begins, r);
     return r;
+}
+
+// A failed exchange that carried the transaction's start and left no transaction open on the
+// server (the connection lost, or nothing of it run) leaves the start to go with the next
+// command, on a new connection if need be: nothing of the transaction had been stored.
+void PostgresLink::keepBeginUnsent(bool begins, const PGresult* r)
+{
+    if (begins && !succeeded(r)
+        && (!m_conn || PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) == PQTRANS_IDLE))
+        m_beginPending = true;
 }
 
 // Every command sent at once and one synchronisation point after them: the server answers

@@ -66,6 +66,7 @@ private:
     PGresult* exchange(const std::function<int(PGconn*)>& send, Parse* parse);
     PGresult* pipelined(const std::vector<QByteArray>& ahead, const std::function<int(PGconn*)>& send, Parse* parse);
     std::vector<QByteArray> takeAhead();
+    void keepBeginUnsent(bool begins, const PGresult* result);
     PGresult* lastResult(); // of the command whose answer is coming, after waiting for it
     QByteArray preparedName(const QByteArray& sql, int params, Parse* parse);
     void kept(const QByteArray& sql, const QByteArray& name);
