@@ -73,11 +73,17 @@ public:
     }
 
     qint64 changes() const override { return m_main->changes; }
-    void begin() override { m_main->exec("BEGIN"); }
-    void commit() override { m_main->exec("COMMIT"); }
+    // The transaction's start goes with its first statement, and a transaction that sent none
+    // ends without a word to the server.
+    void begin() override { m_main->beginWithNext(); }
+    void commit() override
+    {
+        if (!m_main->dropUnsentBegin())
+            m_main->exec("COMMIT");
+    }
     void rollback() override
     {
-        if (m_main->inTransaction())
+        if (!m_main->dropUnsentBegin() && m_main->inTransaction())
             m_main->exec("ROLLBACK");
     }
     bool inTransaction() const override { return m_main->inTransaction(); }

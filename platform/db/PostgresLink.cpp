@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <poll.h>
+#include <utility>
 
 namespace db {
 namespace {
@@ -24,7 +25,36 @@ QString primaryText(PGresult* r, PGconn* c)
     return QString::fromUtf8(primary ? primary : PQerrorMessage(c)).trimmed();
 }
 
+bool succeeded(const PGresult* r)
+{
+    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
+
+// A kept statement the server no longer runs as it was parsed: gone from the session, or the
+// shape of its rows changed by another program's change of the schema.
+bool stale(const PGresult* r)
+{
+    const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    return state && (qstrcmp(state, "26000") == 0 || qstrcmp(state, "0A000") == 0);
+}
+
+bool changesSchema(const QByteArray& sql)
+{
+    const QByteArray word = sql.trimmed().left(6).toUpper();
+    return word.startsWith("CREATE") || word.startsWith("ALTER") || word.startsWith("DROP");
+}
+
+// Statements kept parsed on one connection; beyond these the least recently run are let go.
+constexpr int keptStatements = 200;
+
+long roundTrips = 0; // the program's one thread sends every command
+
+}
+
+long postgresRoundTrips() { return roundTrips; }
+
+
 
 PostgresLink::PostgresLink(std::vector<QByteArray> keys, std::vector<QByteArray> values, int busyTimeoutMs, QString where,
                            QString rootCert)
@@ -59,16 +89,21 @@ void PostgresLink::connect()
     PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
     ++m_session;
     m_forgotten.clear();
+    m_dropAll = false;
+    m_prepared.clear();
+    m_preparedOrder.clear();
     readers = 0;
     // Names resolve to the built-in catalogue first and then to the shop's own schema only (its
     // owner and contents are checked at the first connection), never to a schema named after
     // the user that another role may have made. Dates and times are read in ISO form; a scan
     // of a table read again after an offset starts where the first one did; a row lock is
-    // waited for as long as the alias allows.
-    exec(QStringLiteral("SET search_path = pg_catalog, public, pg_temp; SET DateStyle = ISO, YMD; "
-                        "SET synchronize_seqscans = off; SET lock_timeout = %1")
-             .arg(m_busyTimeoutMs)
-             .toUtf8());
+    // waited for as long as the alias allows. Sent on their own, outside any transaction that
+    // waits to begin, so that no rollback undoes them.
+    const QByteArray settings = QStringLiteral("SET search_path = pg_catalog, public, pg_temp; SET DateStyle = ISO, YMD; "
+                                               "SET synchronize_seqscans = off; SET lock_timeout = %1")
+                                    .arg(m_busyTimeoutMs)
+                                    .toUtf8();
+    PQclear(await(PQsendQuery(m_conn, settings.constData())));
 }
 
 PGconn* PostgresLink::handle()
@@ -80,11 +115,15 @@ PGconn* PostgresLink::handle()
 
 bool PostgresLink::inTransaction() const
 {
+    if (m_beginPending)
+        return true;
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
         return false;
     const PGTransactionStatusType t = PQtransactionStatus(m_conn);
     return t == PQTRANS_INTRANS || t == PQTRANS_INERROR || t == PQTRANS_ACTIVE;
 }
+
+bool PostgresLink::dropUnsentBegin() { return std::exchange(m_beginPending, false); }
 
 void PostgresLink::fail(PGresult* r)
 {
@@ -105,43 +144,75 @@ void PostgresLink::fail(PGresult* r)
 PGresult* PostgresLink::check(PGresult* r)
 {
     waitOver();
-    const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    if (!succeeded(r))
         fail(r);
     const char* tuples = PQcmdTuples(r);
     changes = tuples && *tuples ? QByteArray(tuples).toLongLong() : 0;
     return r;
 }
 
+// What goes ahead of the next command in the same exchange, none of it with an answer the
+// program waits for: statements let go of, then the transaction's start.
+std::vector<QByteArray> PostgresLink::takeAhead()
+{
+    std::vector<QByteArray> ahead;
+    if (std::exchange(m_dropAll, false))
+        ahead.push_back("DEALLOCATE ALL");
+    for (const QByteArray& name : m_forgotten)
+        ahead.push_back("DEALLOCATE " + name);
+    m_forgotten.clear();
+    if (std::exchange(m_beginPending, false))
+        ahead.push_back("BEGIN");
+    return ahead;
+}
+
 void PostgresLink::exec(const QByteArray& sql)
 {
     PGconn* c = handle();
-    dropForgotten();
-    PQclear(await(PQsendQuery(c, sql.constData())));
+    const bool begins = m_beginPending;
+    QByteArray text;
+    for (const QByteArray& statement : takeAhead())
+        text += statement + ";";
+    text += sql;
+    PGresult* r = nullptr;
+    if (PQsendQuery(c, text.constData())) {
+        ++roundTrips;
+        r = lastResult();
+    }
+    keepBeginUnsent(begins, r);
+    PQclear(check(r));
+    if (changesSchema(sql))
+        forgetAllPrepared();
 }
-
-namespace {
-long roundTrips = 0; // the program's one thread sends every command
-}
-
-long postgresRoundTrips() { return roundTrips; }
 
 PGresult* PostgresLink::await(int sent)
 {
     if (!sent)
         fail(nullptr);
     ++roundTrips;
-    QElapsedTimer since;
-    since.start();
-    const int socket = PQsocket(m_conn);
-    while (PQconsumeInput(m_conn) && PQisBusy(m_conn)) {
+    return check(lastResult());
+}
+
+// Waits for the answer to what was sent, telling the wait hook while a lock held by another
+// program keeps it.
+static PGresult* nextResult(PGconn* c, const QElapsedTimer& since)
+{
+    const int socket = PQsocket(c);
+    while (PQconsumeInput(c) && PQisBusy(c)) {
         pollfd p{socket, POLLIN, 0};
         ::poll(&p, 1, 20);
         waitPolled(int(since.elapsed()));
     }
+    return PQgetResult(c);
+}
+
+PGresult* PostgresLink::lastResult()
+{
+    QElapsedTimer since;
+    since.start();
     // The last result of the command tells how it ended; a failure leaves no later one.
     PGresult* last = nullptr;
-    while (PGresult* r = PQgetResult(m_conn)) {
+    while (PGresult* r = nextResult(m_conn, since)) {
         if (last && PQresultStatus(last) == PGRES_FATAL_ERROR) {
             PQclear(r);
             continue;
@@ -149,27 +220,196 @@ PGresult* PostgresLink::await(int sent)
         PQclear(last);
         last = r;
     }
-    return check(last);
+    return last;
+}
+
+PGresult* PostgresLink::run(const std::function<int(PGconn*)>& send) { return check(exchange(send, nullptr)); }
+
+// The command, with what goes ahead of it and the parsing of its statement, in one exchange;
+// the result that tells how it ended, not yet checked.
+PGresult* PostgresLink::exchange(const std::function<int(PGconn*)>& send, Parse* parse)
+{
+    PGconn* c = handle();
+    const bool begins = m_beginPending;
+    const std::vector<QByteArray> ahead = takeAhead();
+    PGresult* r = nullptr;
+    if (ahead.empty() && !parse) {
+        if (send(c)) {
+            ++roundTrips;
+            r = lastResult();
+        }
+    } else {
+        r = pipelined(ahead, send, parse);
+    }
+    keepBeginUnsent(begins, r);
+    return r;
+}
+
+// A failed exchange that carried the transaction's start and left no transaction open on the
+// server (the connection lost, or nothing of it run) leaves the start to go with the next
+// command, on a new connection if need be: nothing of the transaction had been stored.
+void PostgresLink::keepBeginUnsent(bool begins, const PGresult* r)
+{
+    if (begins && !succeeded(r)
+        && (!m_conn || PQstatus(m_conn) != CONNECTION_OK || PQtransactionStatus(m_conn) == PQTRANS_IDLE))
+        m_beginPending = true;
+}
+
+// Every command sent at once and one synchronisation point after them: the server answers
+// them in order, and after the first that fails it runs none of the rest. The first failure
+// is the one that tells how the exchange ended.
+PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const std::function<int(PGconn*)>& send,
+                                  Parse* parse)
+{
+    PGconn* c = m_conn;
+    if (!PQenterPipelineMode(c))
+        return nullptr;
+    int commands = 0;
+    bool sent = true;
+    for (const QByteArray& statement : ahead) {
+        sent = sent && PQsendQueryParams(c, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        ++commands;
+    }
+    if (parse) {
+        sent = sent && PQsendPrepare(c, parse->name.constData(), parse->sql.constData(), parse->params, nullptr);
+        ++commands;
+    }
+    sent = sent && send(c);
+    ++commands;
+    sent = sent && PQpipelineSync(c);
+    ++roundTrips;
+    PGresult* failure = nullptr;
+    PGresult* last = nullptr;
+    QElapsedTimer since;
+    since.start();
+    const int parsing = parse ? commands - 2 : -1;
+    for (int i = 0; sent && i < commands && PQstatus(c) == CONNECTION_OK; ++i) {
+        while (PGresult* r = nextResult(c, since)) {
+            const ExecStatusType status = PQresultStatus(r);
+            if (i == parsing && status == PGRES_COMMAND_OK)
+                parse->parsed = true;
+            if (status == PGRES_FATAL_ERROR && !failure) {
+                failure = r;
+            } else if (i == commands - 1 && !failure && status != PGRES_PIPELINE_ABORTED) {
+                PQclear(last);
+                last = r;
+            } else {
+                PQclear(r);
+            }
+        }
+    }
+    if (sent && PQstatus(c) == CONNECTION_OK)
+        PQclear(nextResult(c, since)); // the synchronisation point
+    // A connection left in the middle of an exchange is of no further use: the next command
+    // connects again.
+    if (!PQexitPipelineMode(c)) {
+        const QByteArray text = PQerrorMessage(c);
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        PQclear(last);
+        if (failure)
+            return failure;
+        throw EConnectionLost(lostText(m_where, QString::fromUtf8(text).trimmed()));
+    }
+    if (failure || !last) {
+        PQclear(last);
+        return failure;
+    }
+    return last;
 }
 
 QByteArray PostgresLink::newStatementName() { return "vq" + QByteArray::number(++m_names); }
 
-void PostgresLink::forget(const QByteArray& name, int session)
+// The name the text is kept under; a text not kept yet gets a new one and `parse` says how to
+// parse it, to be sent with the command that first runs it.
+QByteArray PostgresLink::preparedName(const QByteArray& sql, int params, Parse* parse)
 {
-    if (session == m_session && m_conn && PQstatus(m_conn) == CONNECTION_OK)
-        m_forgotten.push_back(name);
+    if (auto it = m_prepared.find(sql); it != m_prepared.end()) {
+        m_preparedOrder.splice(m_preparedOrder.end(), m_preparedOrder, it->order);
+        return it->name;
+    }
+    *parse = {newStatementName(), sql, params, false};
+    return parse->name;
 }
 
-// Statements no longer used are dropped in one go, before the next command.
-void PostgresLink::dropForgotten()
+void PostgresLink::kept(const QByteArray& sql, const QByteArray& name)
 {
-    if (m_forgotten.empty())
-        return;
-    QByteArray sql;
-    for (const QByteArray& name : m_forgotten)
-        sql += "DEALLOCATE " + name + ";";
+    m_preparedOrder.push_back(sql);
+    m_prepared.insert(sql, {name, std::prev(m_preparedOrder.end())});
+    if (m_prepared.size() > keptStatements) {
+        const QByteArray oldest = m_preparedOrder.front();
+        m_forgotten.push_back(m_prepared.value(oldest).name);
+        m_prepared.remove(oldest);
+        m_preparedOrder.pop_front();
+    }
+}
+
+void PostgresLink::forgetPrepared(const QByteArray& sql, bool onServer)
+{
+    if (auto it = m_prepared.find(sql); it != m_prepared.end()) {
+        if (onServer)
+            m_forgotten.push_back(it->name);
+        m_preparedOrder.erase(it->order);
+        m_prepared.erase(it);
+    }
+}
+
+void PostgresLink::forgetAllPrepared()
+{
+    m_prepared.clear();
+    m_preparedOrder.clear();
     m_forgotten.clear();
-    PQclear(await(PQsendQuery(m_conn, sql.constData())));
+    m_dropAll = true;
+}
+
+// The connection is made first, should it have been lost: a new one keeps no statement.
+void PostgresLink::prepare(const QByteArray& sql, int params)
+{
+    handle();
+    Parse parse;
+    preparedName(sql, params, &parse);
+    if (parse.name.isEmpty())
+        return;
+    PQclear(check(exchange([&](PGconn* c) { return PQsendPrepare(c, parse.name.constData(), sql.constData(), params, nullptr); },
+                           nullptr)));
+    kept(sql, parse.name);
+}
+
+// A statement run by its kept name. One the server no longer has as it was parsed is parsed
+// again: at once when no transaction is open, else at the next try, the transaction being
+// ended by the failure as by any other.
+PGresult* PostgresLink::runPrepared(const QByteArray& sql, int params, const char* const* values)
+{
+    for (int attempt = 0;; ++attempt) {
+        handle();
+        Parse parse;
+        const QByteArray name = preparedName(sql, params, &parse);
+        const bool parses = !parse.name.isEmpty();
+        const bool idle = !inTransaction();
+        PGresult* r = exchange(
+            [&](PGconn* c) { return PQsendQueryPrepared(c, name.constData(), params, values, nullptr, nullptr, 0); },
+            parses ? &parse : nullptr);
+        // Parsed even when the run failed: the name is the session's from now on.
+        if (parses && parse.parsed)
+            kept(sql, name);
+        if (succeeded(r))
+            return check(r);
+        if (!parses && stale(r)) {
+            forgetPrepared(sql, qstrcmp(PQresultErrorField(r, PG_DIAG_SQLSTATE), "26000") != 0);
+            if (idle && attempt == 0 && m_conn && PQstatus(m_conn) == CONNECTION_OK) {
+                PQclear(r);
+                continue;
+            }
+        }
+        return check(r);
+    }
+}
+
+PGresult* PostgresLink::describePrepared(const QByteArray& sql, int params)
+{
+    prepare(sql, params);
+    const QByteArray name = m_prepared.value(sql).name;
+    return run([&](PGconn* c) { return PQsendDescribePrepared(c, name.constData()); });
 }
 
 }

@@ -1,7 +1,10 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <functional>
 #include <libpq-fe.h>
+#include <list>
 #include <vector>
 
 namespace db {
@@ -25,23 +28,50 @@ public:
     const QString& where() const { return m_where; }
     bool inTransaction() const;
 
+    // The transaction begins with the next command, in the same exchange with the server: its
+    // start has no answer worth waiting for. `dropUnsentBegin` ends one that sent nothing yet
+    // without asking the server, and tells whether there was one.
+    void beginWithNext() { m_beginPending = true; }
+    bool dropUnsentBegin();
+
     // Runs text of one or more statements with no parameters.
     void exec(const QByteArray& sql);
     // Waits for the result of the command just sent, telling the wait hook while a lock held
     // by another program keeps it; returns the result when it succeeded, else throws.
     PGresult* await(int sent);
-    void dropForgotten(); // before a command is sent
+
+    // A statement text (with $1, $2... for its `params` parameters) is parsed once on this
+    // connection, under a name of its own, and run by that name from then on: a new
+    // connection or a change of the schema parses it again.
+    void prepare(const QByteArray& sql, int params);
+    PGresult* runPrepared(const QByteArray& sql, int params, const char* const* values);
+    PGresult* describePrepared(const QByteArray& sql, int params);
+    // A command with parameters, sent with whatever waits to go with the next one.
+    PGresult* run(const std::function<int(PGconn*)>& send);
 
     QByteArray newStatementName();
-    void forget(const QByteArray& name, int session); // a prepared statement no longer used
 
     qint64 changes = 0; // rows touched by the last statement
     int readers = 0;    // cursors open in the read transaction
 
 private:
+    struct Parse {
+        QByteArray name, sql;
+        int params = 0;
+        bool parsed = false; // the server took it, whatever became of the command after it
+    };
     [[noreturn]] void fail(PGresult* result);
     PGresult* check(PGresult* result);
     void connect();
+    PGresult* exchange(const std::function<int(PGconn*)>& send, Parse* parse);
+    PGresult* pipelined(const std::vector<QByteArray>& ahead, const std::function<int(PGconn*)>& send, Parse* parse);
+    std::vector<QByteArray> takeAhead();
+    void keepBeginUnsent(bool begins, const PGresult* result);
+    PGresult* lastResult(); // of the command whose answer is coming, after waiting for it
+    QByteArray preparedName(const QByteArray& sql, int params, Parse* parse);
+    void kept(const QByteArray& sql, const QByteArray& name);
+    void forgetPrepared(const QByteArray& sql, bool onServer);
+    void forgetAllPrepared();
 
     std::vector<QByteArray> m_keys, m_values;
     int m_busyTimeoutMs;
@@ -50,7 +80,15 @@ private:
     PGconn* m_conn = nullptr;
     int m_session = 0;
     int m_names = 0;
-    std::vector<QByteArray> m_forgotten;
+    bool m_beginPending = false;
+    bool m_dropAll = false;               // every statement of the session is let go of
+    std::vector<QByteArray> m_forgotten;  // names let go of, dropped with the next command
+    std::list<QByteArray> m_preparedOrder; // statement texts, the least recently run first
+    struct Prepared {
+        QByteArray name;
+        std::list<QByteArray>::iterator order;
+    };
+    QHash<QByteArray, Prepared> m_prepared;
 };
 
 }

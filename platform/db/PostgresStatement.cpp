@@ -89,19 +89,12 @@ PostgresStatement::~PostgresStatement()
 {
     PQclear(m_result);
     PQclear(m_description);
-    if (!m_name.isEmpty())
-        m_link->forget(m_name, m_preparedSession);
 }
 
 void PostgresStatement::returnRowId()
 {
-    if (m_sql.endsWith(" RETURNING rid"))
-        return;
-    m_sql += " RETURNING rid";
-    if (!m_name.isEmpty())
-        m_link->forget(m_name, m_preparedSession);
-    m_name.clear();
-    m_preparedSession = -1;
+    if (!m_sql.endsWith(" RETURNING rid"))
+        m_sql += " RETURNING rid";
 }
 
 void PostgresStatement::bind(int index, const QVariant& v)
@@ -112,18 +105,7 @@ void PostgresStatement::bind(int index, const QVariant& v)
     m_values[size_t(index)] = m_null[size_t(index)] ? QByteArray() : textOf(v);
 }
 
-void PostgresStatement::prepare()
-{
-    PGconn* c = m_link->handle();
-    if (m_preparedSession == m_link->session())
-        return;
-    m_link->dropForgotten();
-    m_name = m_link->newStatementName();
-    PQclear(m_link->await(PQsendPrepare(c, m_name.constData(), m_sql.constData(), m_params, nullptr)));
-    m_preparedSession = m_link->session();
-    PQclear(m_description);
-    m_description = nullptr;
-}
+void PostgresStatement::prepare() { m_link->prepare(m_sql, m_params); }
 
 std::vector<const char*> PostgresStatement::valuePointers() const
 {
@@ -135,10 +117,8 @@ std::vector<const char*> PostgresStatement::valuePointers() const
 
 void PostgresStatement::run()
 {
-    prepare();
     const std::vector<const char*> values = valuePointers();
-    m_link->dropForgotten();
-    m_result = m_link->await(PQsendQueryPrepared(m_link->handle(), m_name.constData(), m_params, values.data(), nullptr, nullptr, 0));
+    m_result = m_link->runPrepared(m_sql, m_params, values.data());
 }
 
 bool PostgresStatement::step()
@@ -163,12 +143,8 @@ const PGresult* PostgresStatement::described() const
 {
     if (m_result)
         return m_result;
-    if (!m_description) {
-        auto* self = const_cast<PostgresStatement*>(this);
-        self->prepare();
-        m_link->dropForgotten();
-        m_description = m_link->await(PQsendDescribePrepared(m_link->handle(), m_name.constData()));
-    }
+    if (!m_description)
+        m_description = m_link->describePrepared(m_sql, m_params);
     return m_description;
 }
 

@@ -6,8 +6,8 @@
 
 namespace db {
 
-// A statement prepared on the server the first time it runs (and again after a new
-// connection). Parameters and rows travel as text; the server gives each parameter the type
+// A statement run by the name its text is kept under on the connection (parsed at its first
+// use there, and again after a new connection). Parameters and rows travel as text; the server gives each parameter the type
 // its place in the statement calls for, as SQLite takes any value anywhere.
 class PostgresStatement : public Statement {
 public:
@@ -41,8 +41,6 @@ protected:
     int m_params = 0;
     std::vector<QByteArray> m_values;
     std::vector<bool> m_null;
-    QByteArray m_name;
-    int m_preparedSession = -1;
     PGresult* m_result = nullptr;
     int m_row = -1;
     mutable PGresult* m_description = nullptr;

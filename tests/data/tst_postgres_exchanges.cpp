@@ -1,0 +1,204 @@
+// How an order's statements reach a PostgreSQL server: a transaction's start sent with its first
+// write, statements parsed once per connection. A write the server refuses in the middle of an
+// order is told at the step that made it and leaves the order's earlier steps done; a
+// connection lost before the transaction sent anything loses no work; a kept statement whose
+// table another program changed is parsed again; statements of many texts keep the server's
+// share bounded.
+#include "data/base.h"
+#include "platform/db/Errors.h"
+#include "tests/support/Failure.h"
+#include "tests/support/TempAlias.h"
+
+#include <QDate>
+#include <QtTest>
+#include <memory>
+
+using namespace db;
+using vqtest::failure;
+
+namespace {
+
+struct Shop {
+    vqtest::TempAlias alias;
+    std::unique_ptr<TDados> dados = std::make_unique<TDados>();
+    Shop()
+    {
+        Dados = dados.get();
+        exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão', 2.5)");
+        dados->tbProdutos->Close();
+        dados->tbProdutos->Open();
+    }
+    ~Shop()
+    {
+        dados.reset();
+        Dados = nullptr;
+    }
+    void exec(const QString& sql) { dados->BancodeDados->connection().exec(sql); }
+    // What another program reading the database sees: only what was committed.
+    QString seenElsewhere(const QString& sql) const
+    {
+        PGconn* c = vqtest::serverConnect(alias.database, "postgres");
+        PGresult* r = PQexec(c, sql.toUtf8().constData());
+        const QString v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+        PQclear(r);
+        PQfinish(c);
+        return v;
+    }
+    void cutConnections()
+    {
+        vqtest::serverExec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1' "
+                                          "AND pid <> pg_backend_pid()")
+                               .arg(alias.database));
+    }
+    void header(int cliente)
+    {
+        dados->tbPedidos->Append();
+        dados->tbPedidosNumero->setAsInteger(1);
+        dados->tbPedidosData->setAsDate(QDate(2026, 12, 31));
+        dados->tbPedidosCliente->setAsInteger(cliente);
+    }
+    void line(int quantidade)
+    {
+        dados->tbItens->Append();
+        dados->tbItensProduto->setAsInteger(1);
+        dados->tbItensQuantidade->setAsInteger(quantidade);
+        dados->tbItens->Post();
+    }
+};
+
+// The server refuses a client code 666 on an order and a quantity 99 on a line, as a rule of
+// the shop's own would.
+const char* const refusals =
+    "CREATE FUNCTION public.recusa_pedido() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+    "IF NEW.cliente = 666 THEN RAISE EXCEPTION 'cliente bloqueado'; END IF; RETURN NEW; END $$; "
+    "CREATE FUNCTION public.recusa_item() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+    "IF NEW.quantidade = 99 THEN RAISE EXCEPTION 'quantidade acima do estoque'; END IF; RETURN NEW; END $$; "
+    "CREATE TRIGGER recusa_pedido BEFORE INSERT OR UPDATE ON pedidos FOR EACH ROW EXECUTE FUNCTION public.recusa_pedido(); "
+    "CREATE TRIGGER recusa_item BEFORE INSERT OR UPDATE ON itens FOR EACH ROW EXECUTE FUNCTION public.recusa_item()";
+
+}
+
+class TstPostgresExchanges : public QObject {
+    Q_OBJECT
+private slots:
+    void refusedWriteInAnOrder_data();
+    void refusedWriteInAnOrder();
+    void connectionLostBeforeTheFirstWrite();
+    void keptStatementAfterATableChangedElsewhere();
+    void manyStatementTexts();
+};
+
+void TstPostgresExchanges::refusedWriteInAnOrder_data()
+{
+    QTest::addColumn<bool>("header"); // the order's first write, sent with the transaction's start
+    QTest::newRow("the order's first write") << true;
+    QTest::newRow("a line after two stored") << false;
+}
+
+// The refusal is the step's own error, raised by the post that made the write; the row stays
+// in the hands of the operator, the earlier lines stay stored in the open transaction, and the
+// order is confirmed once the value is put right.
+void TstPostgresExchanges::refusedWriteInAnOrder()
+{
+    QFETCH(bool, header);
+    Shop shop;
+    shop.exec(refusals);
+    TDados& d = *shop.dados;
+    TDatabase* bd = d.BancodeDados;
+    bd->StartTransaction();
+    shop.header(header ? 666 : 1);
+    if (header) {
+        QCOMPARE(failure([&] { d.tbPedidos->Post(); }), QString("cliente bloqueado"));
+        QCOMPARE(d.tbPedidos->State(), TDataSetState::dsInsert);
+        QVERIFY(bd->InTransaction());
+        d.tbPedidosCliente->setAsInteger(1);
+        d.tbPedidos->Post();
+        shop.line(1);
+        shop.line(2);
+    } else {
+        d.tbPedidos->Post();
+        shop.line(1);
+        shop.line(2);
+        QCOMPARE(d.tbPedidosValor->AsFloat(), 7.5);
+        d.tbItens->Append();
+        d.tbItensProduto->setAsInteger(1);
+        d.tbItensQuantidade->setAsInteger(99);
+        QCOMPARE(failure([&] { d.tbItens->Post(); }), QString("quantidade acima do estoque"));
+        QCOMPARE(d.tbItens->State(), TDataSetState::dsInsert);
+        QCOMPARE(d.tbItensQuantidade->AsInteger(), 99);
+        QCOMPARE(d.tbPedidosValor->AsFloat(), 7.5); // the total of the lines stored
+        QVERIFY(bd->InTransaction());
+        QCOMPARE(shop.seenElsewhere("SELECT COUNT(*) FROM pedidos"), QString("0"));
+        d.tbItensQuantidade->setAsInteger(3);
+        d.tbItens->Post();
+    }
+    bd->Commit();
+    QCOMPARE(shop.seenElsewhere("SELECT string_agg(quantidade::text, ',' ORDER BY rid) FROM itens"), QString(header ? "1,2" : "1,2,3"));
+    QCOMPARE(shop.seenElsewhere("SELECT cliente || '/' || valor FROM pedidos"), QString(header ? "1/7.5" : "1/15"));
+}
+
+// A transaction whose start was to go with its first write, when the connection is lost
+// before that write: nothing of it had reached the server, so the write is simply tried
+// again on a new connection, and the order is confirmed whole.
+void TstPostgresExchanges::connectionLostBeforeTheFirstWrite()
+{
+    Shop shop;
+    TDados& d = *shop.dados;
+    TDatabase* bd = d.BancodeDados;
+    bd->StartTransaction();
+    shop.header(1);
+    shop.cutConnections();
+    const QString lost = failure([&] { d.tbPedidos->Post(); });
+    QVERIFY2(lost.startsWith("A conexão com o servidor do banco de dados"), qPrintable(lost));
+    QVERIFY(bd->InTransaction());
+    d.tbPedidos->Post();
+    shop.line(2);
+    bd->Commit();
+    QCOMPARE(shop.seenElsewhere("SELECT numero || '/' || valor FROM pedidos"), QString("1/5"));
+}
+
+// Another program's change of a table changes the rows of a statement kept on this
+// connection: outside a transaction it is parsed again and answers with the table as it is.
+void TstPostgresExchanges::keptStatementAfterATableChangedElsewhere()
+{
+    Shop shop;
+    Connection& c = shop.dados->BancodeDados->connection();
+    auto s = c.prepare("SELECT * FROM produtos WHERE Codigo = ?");
+    const auto columns = [&] {
+        s->bind(0, 1);
+        const bool found = s->step();
+        const int n = found ? s->columnCount() : 0;
+        s->reset();
+        return n;
+    };
+    const int before = columns();
+    QVERIFY(before > 0);
+    vqtest::serverExec("ALTER TABLE produtos ADD COLUMN estoque INTEGER", shop.alias.database);
+    QCOMPARE(columns(), before + 1);
+    // A new statement of the same text runs the one parsed anew.
+    auto again = c.prepare("SELECT * FROM produtos WHERE Codigo = ?");
+    again->bind(0, 1);
+    QVERIFY(again->step());
+    QCOMPARE(again->columnCount(), before + 1);
+    again->reset();
+}
+
+// Statements of many texts (a list read at many offsets) keep only the latest few hundred on
+// the server; one let go of while its statement is still in use is parsed again when it runs.
+void TstPostgresExchanges::manyStatementTexts()
+{
+    Shop shop;
+    Connection& c = shop.dados->BancodeDados->connection();
+    auto first = c.prepare("SELECT Descricao FROM produtos WHERE Codigo = ?");
+    for (int i = 0; i < 500; ++i)
+        QCOMPARE(c.readValue(QStringLiteral("SELECT %1 + ?").arg(i), ColumnType::Integer, {1}).toInt(), i + 1);
+    const int kept = c.readValue("SELECT COUNT(*) FROM pg_prepared_statements").toInt();
+    QVERIFY2(kept > 0 && kept <= 250, qPrintable(QString::number(kept)));
+    first->bind(0, 1);
+    QVERIFY(first->step());
+    QCOMPARE(first->value(0, ColumnType::Text).toString(), QString("Pão"));
+    first->reset();
+}
+
+QTEST_GUILESS_MAIN(TstPostgresExchanges)
+#include "tst_postgres_exchanges.moc"
