@@ -5,9 +5,25 @@
 #include "platform/db/SqlNames.h"
 #include "platform/db/StatementRun.h"
 
+#include <cstring>
 #include <limits>
 
 namespace db {
+namespace {
+
+// The same value as the engine is given it: a zero's sign and a text's nullness count.
+bool identical(const QVariant& a, const QVariant& b)
+{
+    if (a.isValid() != b.isValid() || a.isNull() != b.isNull() || a.typeId() != b.typeId())
+        return false;
+    if (a.typeId() == QMetaType::Double) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    return a == b;
+}
+
+}
 
 class TTable::MasterLink final : public TDataLink {
 public:
@@ -65,13 +81,24 @@ void TTable::bindFields()
     if (Fields().empty())
         createFieldsFor(*conn().prepare(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(m_table)));
     m_storedFields.clear();
-    QStringList cols{QStringLiteral("rid")};
+    QStringList cols, marks, same;
     for (TField* f : Fields())
         if (f->isStored()) {
             m_storedFields.push_back(f->index());
-            cols << sqlIdentifier(f->FieldName());
+            const QString col = sqlIdentifier(f->FieldName());
+            cols << col;
+            marks << QStringLiteral("?");
+            same << col + QStringLiteral(" IS NOT DISTINCT FROM ?");
         }
-    m_select = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1String(", ")), m_table);
+    m_storedColumns = cols;
+    // The texts of the table's own writes are made once: a line of an order posts several.
+    m_select = QStringLiteral("SELECT %1 FROM %2").arg((QStringList{QStringLiteral("rid")} + cols).join(QLatin1String(", ")), m_table);
+    m_rereadSql = m_select + QStringLiteral(" WHERE rid = ?");
+    m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, cols.join(", "), marks.join(", "));
+    m_insertAgainSql = QStringLiteral("INSERT INTO %1 (rid, %2) VALUES (?, %3)").arg(m_table, cols.join(", "), marks.join(", "));
+    m_updateWhere = QStringLiteral(" WHERE rid = ? AND ") + same.join(" AND ");
+    m_updateSqls.clear();
+    m_deleteSql = QStringLiteral("DELETE FROM %1 WHERE rid = ?").arg(m_table);
     // Preparing the full select checks the table and every column before any row is read.
     statement(m_select + QStringLiteral(" LIMIT 0"));
 }
@@ -89,8 +116,20 @@ void TTable::chooseOrder()
         cols = conn().indexColumns(QStringLiteral("pk_") + m_table);
     }
     m_orderFields.clear();
-    for (const QString& c : cols)
-        m_orderFields.push_back(FieldByName(c)->index());
+    m_orderColumns.clear();
+    for (const QString& c : cols) {
+        TField* f = FieldByName(c);
+        m_orderFields.push_back(f->index());
+        m_orderColumns << sqlIdentifier(f->FieldName());
+    }
+    for (const bool descending : {false, true}) {
+        const QString nulls = conn().nullsFirst(descending);
+        QStringList order;
+        for (const QString& col : m_orderColumns)
+            order << col + (descending ? " DESC" : "") + nulls;
+        order << (descending ? QStringLiteral("rid DESC") : QStringLiteral("rid"));
+        m_orderBy[descending] = order.join(QLatin1String(", "));
+    }
 }
 
 void TTable::openCursor()
@@ -142,7 +181,7 @@ TTable::Where TTable::range() const
         return w;
     QStringList parts;
     for (int i = 0; i < int(m_range.size()) && i < int(m_orderFields.size()); ++i) {
-        QString col = sqlIdentifier(Fields()[size_t(m_orderFields[size_t(i)])]->FieldName());
+        const QString& col = m_orderColumns[i];
         if (m_range[i].isValid()) {
             parts << col + QStringLiteral(" = ?");
             w.params << m_range[i];
@@ -164,15 +203,7 @@ QVariantList TTable::keyOf(const Row& row) const
 }
 
 
-QString TTable::orderBy(bool descending) const
-{
-    const QString nulls = conn().nullsFirst(descending);
-    QStringList order;
-    for (int f : m_orderFields)
-        order << sqlIdentifier(Fields()[size_t(f)]->FieldName()) + (descending ? " DESC" : "") + nulls;
-    order << (descending ? QStringLiteral("rid DESC") : QStringLiteral("rid"));
-    return order.join(QLatin1String(", "));
-}
+QString TTable::orderBy(bool descending) const { return m_orderBy[descending]; }
 
 std::deque<Row> TTable::fetch(const Where& where, bool descending, int limit, int offset)
 {
@@ -264,21 +295,19 @@ void TTable::initNewRow(Row& row)
 
 void TTable::writeInsert(Row& row)
 {
-    QStringList cols, marks;
     QVariantList params;
-    for (int f : m_storedFields) {
-        cols << sqlIdentifier(Fields()[size_t(f)]->FieldName());
-        marks << QStringLiteral("?");
+    params.reserve(qsizetype(m_storedFields.size()) + 1);
+    params << QVariant();
+    for (int f : m_storedFields)
         params << row.values[size_t(f)];
-    }
     database()->beforeWrite();
-    Statement& s = statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, cols.join(", "), marks.join(", ")));
-    for (int i = 0; i < params.size(); ++i)
-        s.bind(i, params[i]);
+    Statement& s = statement(m_insertSql);
+    for (int i = 1; i < params.size(); ++i)
+        s.bind(i - 1, params[i]);
     row.rid = conn().insertRow(s);
     // Made again, the row keeps its identity, so the rows the datasets hold stay the stored ones.
-    database()->keepWrite(QStringLiteral("INSERT INTO %1 (rid, %2) VALUES (?, %3)").arg(m_table, cols.join(", "), marks.join(", ")),
-                          QVariantList{QVariant(row.rid)} + params, true);
+    params[0] = QVariant(row.rid);
+    database()->keepWrite(m_insertAgainSql, params, true);
     const int count = m_count;
     placeAt(row);
     m_count = countAfterWrite(count, row, +1);
@@ -286,20 +315,30 @@ void TTable::writeInsert(Row& row)
 
 // The row is stored only as it was read when its editing began: another program may have
 // changed or removed it since, and its work is not to be overwritten in silence.
+// Only the columns that changed are set: the others already hold what the condition finds, and
+// their indexes are left alone. A row stored again unchanged is only found as it was read, and
+// held as a write holds it: writing its own values again would change nothing.
 void TTable::writeUpdate(Row& row)
 {
-    QStringList sets, same;
-    QVariantList params, was;
-    for (int f : m_storedFields) {
-        const QString col = sqlIdentifier(Fields()[size_t(f)]->FieldName());
-        sets << col + QStringLiteral(" = ?");
-        params << row.values[size_t(f)];
-        same << col + QStringLiteral(" IS NOT DISTINCT FROM ?");
-        was << m_edited.values[size_t(f)];
+    const size_t stored = m_storedFields.size();
+    QByteArray changed(qsizetype(stored), '\0');
+    for (size_t c = 0; c < stored; ++c) {
+        const size_t f = size_t(m_storedFields[c]);
+        changed[qsizetype(c)] = !identical(row.values[f], m_edited.values[f]);
     }
+    if (!changed.contains('\1')) {
+        storeUnchanged(row);
+        return;
+    }
+    QVariantList params;
+    params.reserve(2 * qsizetype(stored) + 1);
+    for (size_t c = 0; c < stored; ++c)
+        if (changed[qsizetype(c)])
+            params << row.values[size_t(m_storedFields[c])];
     params << QVariant(row.rid);
-    params += was;
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rid = ? AND %3").arg(m_table, sets.join(", "), same.join(" AND "));
+    for (int f : m_storedFields)
+        params << m_edited.values[size_t(f)];
+    const QString& sql = updateSql(changed);
     database()->beforeWrite();
     Statement& s = statement(sql);
     for (int i = 0; i < params.size(); ++i)
@@ -318,16 +357,15 @@ void TTable::writeUpdate(Row& row)
 void TTable::writeDelete()
 {
     Row gone = m_win[size_t(m_cur)];
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rid = ?");
     database()->beforeWrite();
-    Statement& s = statement(sql.arg(m_table));
+    Statement& s = statement(m_deleteSql);
     s.bind(0, QVariant(gone.rid));
     lockedStep(s);
     s.reset();
     // Removed by another program already: nothing was deleted here, and no other row is.
     if (conn().changes() == 0)
         throw EDBEngineError(QStringLiteral("Record/Key deleted."));
-    database()->keepWrite(sql.arg(m_table), {QVariant(gone.rid)}, true);
+    database()->keepWrite(m_deleteSql, {QVariant(gone.rid)}, true);
     // The next row becomes current, else the previous, else none.
     QVariantList key = keyOf(gone);
     const int count = m_count > 0 ? m_count - 1 : -1;
@@ -348,6 +386,40 @@ void TTable::writeDelete()
     m_base = 0;
     m_count = 0;
     m_atStart = m_atEnd = true;
+}
+
+void TTable::storeUnchanged(Row& row)
+{
+    QVariantList params{QVariant(row.rid)};
+    for (int f : m_storedFields)
+        params << m_edited.values[size_t(f)];
+    const QString sql = QStringLiteral("SELECT 1 FROM ") + m_table + m_updateWhere + conn().lockRowClause();
+    database()->beforeWrite();
+    Statement& s = statement(sql);
+    for (int i = 0; i < params.size(); ++i)
+        s.bind(i, params[i]);
+    const bool same = lockedStep(s);
+    s.reset();
+    if (!same)
+        throw EDBEngineError(rowExists(row.rid) ? changedElsewhere() : QStringLiteral("Record/Key deleted."));
+    database()->keepWrite(sql, params, false);
+    m_edited = row;
+    const int count = m_count;
+    placeAt(row);
+    m_count = countAfterWrite(count, row, 0);
+}
+
+const QString& TTable::updateSql(const QByteArray& changed)
+{
+    auto it = m_updateSqls.find(changed);
+    if (it == m_updateSqls.end()) {
+        QStringList sets;
+        for (qsizetype c = 0; c < changed.size(); ++c)
+            if (changed[c])
+                sets << m_storedColumns[c] + QStringLiteral(" = ?");
+        it = m_updateSqls.insert(changed, QStringLiteral("UPDATE %1 SET %2").arg(m_table, sets.join(", ")) + m_updateWhere);
+    }
+    return *it;
 }
 
 bool TTable::rowExists(qint64 rid)
@@ -388,7 +460,7 @@ bool TTable::rereadCurrent(Row& out)
 {
     Row& cur = m_win[size_t(m_cur)];
     const QString lock = database()->InTransaction() ? conn().lockRowClause() : QString();
-    const QString sql = m_select + QStringLiteral(" WHERE rid = ?") + lock;
+    const QString sql = lock.isEmpty() ? m_rereadSql : m_rereadSql + lock;
     if (!lock.isEmpty())
         database()->beforeWrite();
     StatementRun s(statement(sql));

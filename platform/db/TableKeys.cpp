@@ -78,8 +78,7 @@ struct KeyCompare {
 TTable::Where TTable::beside(const QVariantList& key, bool afterKey, bool inclusive) const
 {
     KeyCompare k;
-    for (int f : m_orderFields)
-        k.cols << sqlIdentifier(Fields()[size_t(f)]->FieldName());
+    k.cols = m_orderColumns;
     k.cols << QStringLiteral("rid");
     k.key = key;
     Where w;
