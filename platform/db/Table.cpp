@@ -34,9 +34,8 @@ public:
         if (e.kind == DataEventKind::StateChanged || e.kind == DataEventKind::UpdateRecord)
             return;
         if (e.kind == DataEventKind::FieldChanged && e.field) {
-            const QStringList masters = splitFieldNames(m_detail->MasterFields);
             bool ours = false;
-            for (const QString& m : masters)
+            for (const QString& m : m_detail->masterNames())
                 ours = ours || e.field->FieldName().compare(m, Qt::CaseInsensitive) == 0;
             if (!ours)
                 return;
@@ -163,11 +162,21 @@ void TTable::closeCursor()
     m_statements.clear();
 }
 
+// Every change of a master's field asks whether it is one of these.
+const QStringList& TTable::masterNames() const
+{
+    if (m_masterNamesOf != MasterFields) {
+        m_masterNames = splitFieldNames(MasterFields);
+        m_masterNamesOf = MasterFields;
+    }
+    return m_masterNames;
+}
+
 QVariantList TTable::masterValues() const
 {
     QVariantList values;
     TDataSet* master = MasterSource ? MasterSource->DataSet() : nullptr;
-    for (const QString& m : splitFieldNames(MasterFields)) {
+    for (const QString& m : masterNames()) {
         TField* f = master && master->Active() ? master->FindField(m) : nullptr;
         values << (f ? f->Value() : QVariant());
     }

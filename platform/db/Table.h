@@ -115,6 +115,7 @@ private:
     bool lockedStep(Statement& s);
     static QString changedElsewhere();
     QVariantList masterValues() const;
+    const QStringList& masterNames() const;
 
     QString m_table;
     QString m_select; // "SELECT rid, col, ... FROM table"
@@ -138,6 +139,8 @@ private:
     QVariantList m_range;
     bool m_ranged = false;
     std::unique_ptr<MasterLink> m_masterLink;
+    mutable QStringList m_masterNames;
+    mutable QString m_masterNamesOf; // the MasterFields they were read from
     QHash<QString, std::shared_ptr<Statement>> m_statements;
     int m_connection = -1;
     mutable TDatabase* m_database = nullptr;
