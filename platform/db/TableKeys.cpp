@@ -1,7 +1,6 @@
 // Comparisons on a table's ordering key, which fetch the rows after or before a row.
 #include "platform/db/Table.h"
 
-#include "platform/db/SqlNames.h"
 
 namespace db {
 
