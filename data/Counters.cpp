@@ -4,6 +4,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/OwnTransaction.h"
 #include "platform/db/SqlNames.h"
+#include "platform/db/StatementRun.h"
 
 #include <limits>
 
@@ -27,19 +28,20 @@ auto inWriteTransaction(db::TDatabase& database, Work work)
     return result;
 }
 
-bool drawOn(db::Connection& c, const QString& table, const QString& counter, qint64& rid, qint64& code)
+// Prepared once for the connection: every new order draws its number.
+bool drawOn(db::TDatabase& database, db::Connection& c, const QString& table, const QString& counter, qint64& rid, qint64& code)
 {
     // A code is a 32-bit integer: the last one is never followed by a wrapped one.
-    auto draw = c.prepare(QStringLiteral("UPDATE %1 SET %2 = coalesce(%2, 0) + 1 WHERE rid = (SELECT min(rid) FROM %1) "
-                                         "AND coalesce(%2, 0) < ? RETURNING rid, %2")
-                              .arg(table, counter));
+    db::StatementRun draw(database.kept(c, QStringLiteral("UPDATE %1 SET %2 = coalesce(%2, 0) + 1 WHERE rid = (SELECT min(rid) FROM %1) "
+                                                          "AND coalesce(%2, 0) < ? RETURNING rid, %2")
+                                               .arg(table, counter)));
     draw->bind(0, QVariant(largestCode));
     const bool drawn = draw->step();
     if (drawn) {
         rid = draw->value(0, db::ColumnType::Integer).toLongLong();
         code = draw->value(1, db::ColumnType::Integer).toLongLong();
     }
-    draw->reset();
+    draw.end();
     return drawn;
 }
 
@@ -48,7 +50,7 @@ int drawWith(db::TDatabase& database, db::Connection& c, const QString& table, c
              bool joins)
 {
     qint64 rid = 0, code = 0;
-    bool drawn = drawOn(c, table, counter, rid, code);
+    bool drawn = drawOn(database, c, table, counter, rid, code);
     if (!drawn) {
         // No row to draw from: the table is held while its row is made, so that two
         // programs' first draws do not make two rows. A transaction of the draw's own
@@ -59,7 +61,7 @@ int drawWith(db::TDatabase& database, db::Connection& c, const QString& table, c
             c.begin();
         }
         c.lockTable(table);
-        drawn = drawOn(c, table, counter, rid, code);
+        drawn = drawOn(database, c, table, counter, rid, code);
     }
     if (drawn) {
         if (joins)

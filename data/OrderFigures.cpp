@@ -32,6 +32,9 @@ struct Suspended {
     }
 };
 
+// A line's total: its quantity at the product's current price.
+double lineTotal(int quantidade, double preco) { return quantidade * preco; }
+
 }
 
 void TDados::tbPedidosCalcFields(db::TDataSet&)
@@ -42,7 +45,7 @@ void TDados::tbPedidosCalcFields(db::TDataSet&)
 // The stored unit price plays no part: the line total follows the product's current price.
 void TDados::tbItensCalcFields(db::TDataSet&)
 {
-    tbItensTotal->setAsFloat(tbItensQuantidade->AsInteger() * tbItensPreco->AsFloat());
+    tbItensTotal->setAsFloat(lineTotal(tbItensQuantidade->AsInteger(), tbItensPreco->AsFloat()));
 }
 
 void TDados::tbItensProdutoChange(db::TField&)
@@ -53,12 +56,12 @@ void TDados::tbItensProdutoChange(db::TField&)
 void TDados::tbItensAfterPost(db::TDataSet&)
 {
     Suspended suspended(tbPedidos, tbItens);
-    tbItens->First();
+    // From the first line to the end, each line's total added from 0 in the lines' order: the
+    // lines are read with their products' current prices at once, not looked up line by line.
     double sum = 0;
-    while (!tbItens->Eof()) {
-        sum += tbItensTotal->AsFloat();
-        tbItens->Next();
-    }
+    tbItens->WalkColumns({tbItensQuantidade, tbItensPreco}, [&sum](const std::vector<QVariant>& line) {
+        sum += lineTotal(line[0].toInt(), line[1].toDouble());
+    });
     tbPedidos->Edit();
     tbPedidosValor->setAsFloat(sum);
     tbPedidos->Post();

@@ -44,6 +44,7 @@ void TDatabase::setConnected(bool connected)
     if (connected == Connected())
         return;
     if (!connected) {
+        m_kept.clear();
         m_conn.reset();
         endTransaction();
         return;
@@ -76,6 +77,16 @@ Connection& TDatabase::connection()
 {
     setConnected(true);
     return *m_conn;
+}
+
+Statement& TDatabase::kept(Connection& on, const QString& sql)
+{
+    for (Kept& k : m_kept)
+        if (k.on == &on && k.sql == sql)
+            return *k.statement;
+    std::unique_ptr<Statement> s = on.prepare(sql);
+    m_kept.push_back({&on, sql, std::move(s)});
+    return *m_kept.back().statement;
 }
 
 void TDatabase::StartTransaction()

@@ -59,6 +59,9 @@ public:
     void dropIfUntouched();
 
     Connection& connection(); // connects on first use
+    // A statement of the program's own fixed text on `on` (this database's connection or one
+    // it made), prepared once for as long as that connection lasts.
+    Statement& kept(Connection& on, const QString& sql);
     QString databasePath() const { return m_path; }
     int connectionNumber() const { return m_connectionNumber; } // changes with every connect, unique in the program
 
@@ -77,6 +80,12 @@ private:
     void endTransaction();
 
     std::unique_ptr<Connection> m_conn;
+    struct Kept {
+        Connection* on;
+        QString sql;
+        std::unique_ptr<Statement> statement;
+    };
+    std::vector<Kept> m_kept; // after m_conn: ended before their connection is
     mutable QStringList m_folded;
     mutable bool m_foldedKnown = false;
     std::exception_ptr m_refusal;

@@ -17,6 +17,38 @@ int digits(const char* p, int n)
     return v;
 }
 
+void put(char* p, int value, int n)
+{
+    for (int i = n - 1; i >= 0; --i, value /= 10)
+        p[i] = char('0' + value % 10);
+}
+
+}
+
+QByteArray isoDateText(const QDate& date)
+{
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return date.toString(Qt::ISODate).toUtf8();
+    QByteArray text(10, '-');
+    put(text.data(), date.year(), 4);
+    put(text.data() + 5, date.month(), 2);
+    put(text.data() + 8, date.day(), 2);
+    return text;
+}
+
+QByteArray isoTimeText(const QTime& time)
+{
+    if (!time.isValid())
+        return {};
+    QByteArray text(time.msec() ? 12 : 8, ':');
+    put(text.data(), time.hour(), 2);
+    put(text.data() + 3, time.minute(), 2);
+    put(text.data() + 6, time.second(), 2);
+    if (time.msec()) {
+        text[8] = '.';
+        put(text.data() + 9, time.msec(), 3);
+    }
+    return text;
 }
 
 QDate isoDate(const char* p, int size)

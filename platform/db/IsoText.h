@@ -10,4 +10,9 @@ namespace db {
 QDate isoDate(const char* p, int size);
 QTime isoTime(const char* p, int size); // a fraction is kept to the millisecond
 
+// The texts both engines are given: "2024-05-17", and "13:45:07" or "13:45:07.123" when the
+// time has milliseconds; as Qt's ISO forms write them, without their cost on every write.
+QByteArray isoDateText(const QDate& date);
+QByteArray isoTimeText(const QTime& time);
+
 }

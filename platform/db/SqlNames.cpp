@@ -8,8 +8,11 @@ namespace db {
 
 QString sqlIdentifier(const QString& name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!plain.match(name).hasMatch())
+    const auto letter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
+    bool plain = !name.isEmpty() && letter(name.front().unicode());
+    for (qsizetype i = 1; plain && i < name.size(); ++i)
+        plain = letter(name[i].unicode()) || (name[i] >= u'0' && name[i] <= u'9');
+    if (!plain)
         throw EDatabaseError(QStringLiteral("Nome inválido: '%1'").arg(name));
     return name.toLower();
 }

@@ -111,13 +111,11 @@ public:
                 rc = sqlite3_bind_double(m_s, i, v.toDouble());
                 break;
             case QMetaType::QDate:
-                rc = bindText(i, v.toDate().toString(Qt::ISODate));
+                rc = bindText(i, isoDateText(v.toDate()));
                 break;
-            case QMetaType::QTime: {
-                QTime t = v.toTime();
-                rc = bindText(i, t.toString(t.msec() ? Qt::ISODateWithMs : Qt::ISODate));
+            case QMetaType::QTime:
+                rc = bindText(i, isoTimeText(v.toTime()));
                 break;
-            }
             default:
                 rc = bindText(i, v.toString());
             }
@@ -223,11 +221,8 @@ public:
     }
 
 private:
-    int bindText(int i, const QString& s)
-    {
-        QByteArray u = s.toUtf8();
-        return sqlite3_bind_text(m_s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-    }
+    int bindText(int i, const QString& s) { return bindText(i, s.toUtf8()); }
+    int bindText(int i, const QByteArray& u) { return sqlite3_bind_text(m_s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT); }
     const char* raw(int c) const { return reinterpret_cast<const char*>(sqlite3_column_text(m_s, c)); }
     QString text(int c) const
     {
@@ -273,6 +268,8 @@ public:
     }
     ~SqliteConnection() override
     {
+        for (sqlite3_stmt* s : {m_begin, m_commit, m_rollback})
+            sqlite3_finalize(s);
         if (m_reader)
             sqlite3_close_v2(m_reader);
         sqlite3_close_v2(m_h);
@@ -303,9 +300,9 @@ public:
     }
 
     qint64 changes() const override { return sqlite3_changes64(m_h); }
-    void begin() override { execOn(m_h, "BEGIN IMMEDIATE"); }
-    void commit() override { execOn(m_h, "COMMIT"); }
-    void rollback() override { execOn(m_h, "ROLLBACK"); }
+    void begin() override { run(m_begin, "BEGIN IMMEDIATE"); }
+    void commit() override { run(m_commit, "COMMIT"); }
+    void rollback() override { run(m_rollback, "ROLLBACK"); }
     // A failed statement may have made the engine undo the whole transaction.
     bool inTransaction() const override { return !sqlite3_get_autocommit(m_h); }
 
@@ -339,8 +336,31 @@ public:
     void storeSchemaVersion(int version) override { exec(QStringLiteral("PRAGMA user_version=%1").arg(version)); }
 
 private:
+    // A transaction's own statements are prepared once: an order begins and commits two.
+    void run(sqlite3_stmt*& s, const char* sql)
+    {
+        if (!s) {
+            const int rc = sqlite3_prepare_v2(m_h, sql, -1, &s, nullptr);
+            waitOver();
+            if (rc != SQLITE_OK)
+                fail(m_h);
+        }
+        const int rc = sqlite3_step(s);
+        waitOver();
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+            sqlite3_reset(s);
+            return;
+        }
+        const QString text = errorOf(m_h);
+        sqlite3_reset(s);
+        throw EDBEngineError(text);
+    }
+
     sqlite3* m_h = nullptr;
     sqlite3* m_reader = nullptr;
+    sqlite3_stmt* m_begin = nullptr;
+    sqlite3_stmt* m_commit = nullptr;
+    sqlite3_stmt* m_rollback = nullptr;
     QString m_path;
     BusyWait m_wait;
 };

@@ -1,7 +1,6 @@
 #include "platform/db/Table.h"
 
 #include "platform/db/Database.h"
-#include "platform/db/Errors.h"
 #include "platform/db/SqlNames.h"
 #include "platform/db/StatementRun.h"
 
@@ -18,9 +17,8 @@ public:
         if (e.kind == DataEventKind::StateChanged || e.kind == DataEventKind::UpdateRecord)
             return;
         if (e.kind == DataEventKind::FieldChanged && e.field) {
-            const QStringList masters = splitFieldNames(m_detail->MasterFields);
             bool ours = false;
-            for (const QString& m : masters)
+            for (const QString& m : m_detail->masterNames())
                 ours = ours || e.field->FieldName().compare(m, Qt::CaseInsensitive) == 0;
             if (!ours)
                 return;
@@ -65,13 +63,24 @@ void TTable::bindFields()
     if (Fields().empty())
         createFieldsFor(*conn().prepare(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(m_table)));
     m_storedFields.clear();
-    QStringList cols{QStringLiteral("rid")};
+    QStringList cols, marks, same;
     for (TField* f : Fields())
         if (f->isStored()) {
             m_storedFields.push_back(f->index());
-            cols << sqlIdentifier(f->FieldName());
+            const QString col = sqlIdentifier(f->FieldName());
+            cols << col;
+            marks << QStringLiteral("?");
+            same << col + QStringLiteral(" IS NOT DISTINCT FROM ?");
         }
-    m_select = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1String(", ")), m_table);
+    m_storedColumns = cols;
+    // The texts of the table's own writes are made once: a line of an order posts several.
+    m_select = QStringLiteral("SELECT %1 FROM %2").arg((QStringList{QStringLiteral("rid")} + cols).join(QLatin1String(", ")), m_table);
+    m_rereadSql = m_select + QStringLiteral(" WHERE rid = ?");
+    m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, cols.join(", "), marks.join(", "));
+    m_insertAgainSql = QStringLiteral("INSERT INTO %1 (rid, %2) VALUES (?, %3)").arg(m_table, cols.join(", "), marks.join(", "));
+    m_updateWhere = QStringLiteral(" WHERE rid = ? AND ") + same.join(" AND ");
+    m_updateSqls.clear();
+    m_deleteSql = QStringLiteral("DELETE FROM %1 WHERE rid = ?").arg(m_table);
     // Preparing the full select checks the table and every column before any row is read.
     statement(m_select + QStringLiteral(" LIMIT 0"));
 }
@@ -89,8 +98,20 @@ void TTable::chooseOrder()
         cols = conn().indexColumns(QStringLiteral("pk_") + m_table);
     }
     m_orderFields.clear();
-    for (const QString& c : cols)
-        m_orderFields.push_back(FieldByName(c)->index());
+    m_orderColumns.clear();
+    for (const QString& c : cols) {
+        TField* f = FieldByName(c);
+        m_orderFields.push_back(f->index());
+        m_orderColumns << sqlIdentifier(f->FieldName());
+    }
+    for (const bool descending : {false, true}) {
+        const QString nulls = conn().nullsFirst(descending);
+        QStringList order;
+        for (const QString& col : m_orderColumns)
+            order << col + (descending ? " DESC" : "") + nulls;
+        order << (descending ? QStringLiteral("rid DESC") : QStringLiteral("rid"));
+        m_orderBy[descending] = order.join(QLatin1String(", "));
+    }
 }
 
 void TTable::openCursor()
@@ -124,11 +145,21 @@ void TTable::closeCursor()
     m_statements.clear();
 }
 
+// Every change of a master's field asks whether it is one of these.
+const QStringList& TTable::masterNames() const
+{
+    if (m_masterNamesOf != MasterFields) {
+        m_masterNames = splitFieldNames(MasterFields);
+        m_masterNamesOf = MasterFields;
+    }
+    return m_masterNames;
+}
+
 QVariantList TTable::masterValues() const
 {
     QVariantList values;
     TDataSet* master = MasterSource ? MasterSource->DataSet() : nullptr;
-    for (const QString& m : splitFieldNames(MasterFields)) {
+    for (const QString& m : masterNames()) {
         TField* f = master && master->Active() ? master->FindField(m) : nullptr;
         values << (f ? f->Value() : QVariant());
     }
@@ -142,7 +173,7 @@ TTable::Where TTable::range() const
         return w;
     QStringList parts;
     for (int i = 0; i < int(m_range.size()) && i < int(m_orderFields.size()); ++i) {
-        QString col = sqlIdentifier(Fields()[size_t(m_orderFields[size_t(i)])]->FieldName());
+        const QString& col = m_orderColumns[i];
         if (m_range[i].isValid()) {
             parts << col + QStringLiteral(" = ?");
             w.params << m_range[i];
@@ -164,15 +195,7 @@ QVariantList TTable::keyOf(const Row& row) const
 }
 
 
-QString TTable::orderBy(bool descending) const
-{
-    const QString nulls = conn().nullsFirst(descending);
-    QStringList order;
-    for (int f : m_orderFields)
-        order << sqlIdentifier(Fields()[size_t(f)]->FieldName()) + (descending ? " DESC" : "") + nulls;
-    order << (descending ? QStringLiteral("rid DESC") : QStringLiteral("rid"));
-    return order.join(QLatin1String(", "));
-}
+QString TTable::orderBy(bool descending) const { return m_orderBy[descending]; }
 
 std::deque<Row> TTable::fetch(const Where& where, bool descending, int limit, int offset)
 {
@@ -260,155 +283,6 @@ void TTable::initNewRow(Row& row)
         return;
     for (int i = 0; i < int(m_range.size()) && i < int(m_orderFields.size()); ++i)
         row.values[size_t(m_orderFields[size_t(i)])] = m_range[i];
-}
-
-void TTable::writeInsert(Row& row)
-{
-    QStringList cols, marks;
-    QVariantList params;
-    for (int f : m_storedFields) {
-        cols << sqlIdentifier(Fields()[size_t(f)]->FieldName());
-        marks << QStringLiteral("?");
-        params << row.values[size_t(f)];
-    }
-    database()->beforeWrite();
-    Statement& s = statement(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, cols.join(", "), marks.join(", ")));
-    for (int i = 0; i < params.size(); ++i)
-        s.bind(i, params[i]);
-    row.rid = conn().insertRow(s);
-    // Made again, the row keeps its identity, so the rows the datasets hold stay the stored ones.
-    database()->keepWrite(QStringLiteral("INSERT INTO %1 (rid, %2) VALUES (?, %3)").arg(m_table, cols.join(", "), marks.join(", ")),
-                          QVariantList{QVariant(row.rid)} + params, true);
-    const int count = m_count;
-    placeAt(row);
-    m_count = countAfterWrite(count, row, +1);
-}
-
-// The row is stored only as it was read when its editing began: another program may have
-// changed or removed it since, and its work is not to be overwritten in silence.
-void TTable::writeUpdate(Row& row)
-{
-    QStringList sets, same;
-    QVariantList params, was;
-    for (int f : m_storedFields) {
-        const QString col = sqlIdentifier(Fields()[size_t(f)]->FieldName());
-        sets << col + QStringLiteral(" = ?");
-        params << row.values[size_t(f)];
-        same << col + QStringLiteral(" IS NOT DISTINCT FROM ?");
-        was << m_edited.values[size_t(f)];
-    }
-    params << QVariant(row.rid);
-    params += was;
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rid = ? AND %3").arg(m_table, sets.join(", "), same.join(" AND "));
-    database()->beforeWrite();
-    Statement& s = statement(sql);
-    for (int i = 0; i < params.size(); ++i)
-        s.bind(i, params[i]);
-    lockedStep(s);
-    s.reset();
-    if (conn().changes() == 0)
-        throw EDBEngineError(rowExists(row.rid) ? changedElsewhere() : QStringLiteral("Record/Key deleted."));
-    database()->keepWrite(sql, params, true);
-    m_edited = row;
-    const int count = m_count;
-    placeAt(row);
-    m_count = countAfterWrite(count, row, 0);
-}
-
-void TTable::writeDelete()
-{
-    Row gone = m_win[size_t(m_cur)];
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rid = ?");
-    database()->beforeWrite();
-    Statement& s = statement(sql.arg(m_table));
-    s.bind(0, QVariant(gone.rid));
-    lockedStep(s);
-    s.reset();
-    // Removed by another program already: nothing was deleted here, and no other row is.
-    if (conn().changes() == 0)
-        throw EDBEngineError(QStringLiteral("Record/Key deleted."));
-    database()->keepWrite(sql.arg(m_table), {QVariant(gone.rid)}, true);
-    // The next row becomes current, else the previous, else none.
-    QVariantList key = keyOf(gone);
-    const int count = m_count > 0 ? m_count - 1 : -1;
-    std::deque<Row> next = fetch(after(key, false), false, 1);
-    if (!next.empty()) {
-        placeAt(next.front());
-        m_count = count;
-        return;
-    }
-    std::deque<Row> prev = fetch(before(key), true, 1);
-    if (!prev.empty()) {
-        placeAt(prev.front());
-        m_count = count;
-        return;
-    }
-    m_win.clear();
-    m_cur = -1;
-    m_base = 0;
-    m_count = 0;
-    m_atStart = m_atEnd = true;
-}
-
-bool TTable::rowExists(qint64 rid)
-{
-    Statement& s = statement(QStringLiteral("SELECT 1 FROM %1 WHERE rid = ?").arg(m_table));
-    s.bind(0, QVariant(rid));
-    bool found = s.step();
-    s.reset();
-    return found;
-}
-
-QString TTable::changedElsewhere()
-{
-    return QStringLiteral("Outro terminal alterou este registro depois que ele foi lido; desista e tente de novo");
-}
-
-// Another program holding the row is told in the words the table was given for its rows. A
-// transaction that had done nothing yet is given up with the wait, so the command that began
-// it can simply be tried again.
-bool TTable::lockedStep(Statement& s)
-{
-    try {
-        return s.step();
-    } catch (const ERowLocked& e) {
-        s.reset();
-        database()->dropIfUntouched();
-        if (RowLockedMessage.isEmpty())
-            throw;
-        throw ERowLocked(RowLockedMessage);
-    }
-}
-
-bool TTable::keepsFailedRow() const { return database()->InTransaction(); }
-
-// Inside the program's transaction, on an engine of row locks, the row is held from here until
-// the transaction ends, as a record being edited is: another desk editing it waits.
-bool TTable::rereadCurrent(Row& out)
-{
-    Row& cur = m_win[size_t(m_cur)];
-    const QString lock = database()->InTransaction() ? conn().lockRowClause() : QString();
-    const QString sql = m_select + QStringLiteral(" WHERE rid = ?") + lock;
-    if (!lock.isEmpty())
-        database()->beforeWrite();
-    StatementRun s(statement(sql));
-    s->bind(0, QVariant(cur.rid));
-    bool found = false;
-    const bool read = lockedStep(*s);
-    if (!lock.isEmpty())
-        database()->keepWrite(sql, {QVariant(cur.rid)}, false);
-    if (read) {
-        found = true;
-        for (size_t c = 0; c < m_storedFields.size(); ++c) {
-            TField* f = Fields()[size_t(m_storedFields[c])];
-            cur.values[size_t(f->index())] = f->fromColumn(s->value(int(c) + 1, f->columnType()));
-        }
-        cur.derived = false;
-        m_edited = cur;
-    }
-    s.end();
-    out = cur;
-    return found;
 }
 
 void TTable::Refresh()

@@ -38,10 +38,17 @@ public:
 
     // Without moving the table, in its current order and range: the first row whose `field`
     // begins with `prefix` ignoring case, accented letters included; a row's position; every
-    // row's values of `fields`, handed to `each` in turn.
+    // row's values of `fields`, handed to `each` in turn. Those may be lookups into another table
+    // of the database by a key of the same type, found as the row's own lookup finds them.
     bool FindPrefix(const TField& field, const QString& prefix, Row& found);
     int PositionOf(const Row& row);
     void ReadColumns(const std::vector<const TField*>& fields,
+                     const std::function<void(const std::vector<QVariant>&)>& each);
+    // As First and then Next until the end: every row of the range in order hands `each` its
+    // values of `fields`, and the table is left on the last row, past the end. One read does
+    // it; `fields` may be lookups into another table of the database by a key of the same type,
+    // found as the row's own lookup finds them.
+    void WalkColumns(const std::vector<const TField*>& fields,
                      const std::function<void(const std::vector<QVariant>&)>& each);
 
     std::unique_ptr<LookupPlan> prepareLookup(const QString& keyField, const QStringList& resultFields,
@@ -101,20 +108,39 @@ private:
     int countAfterWrite(int before, const Row& written, int change) const;
     QString orderBy(bool descending) const;
     void masterChanged(bool force);
+    const QString& updateSql(const QByteArray& changed);
+    void storeUnchanged(Row& row);
+    QString lookupColumn(const TField& field);
     bool rowExists(qint64 rid);
     bool lockedStep(Statement& s);
     static QString changedElsewhere();
     QVariantList masterValues() const;
+    const QStringList& masterNames() const;
 
     QString m_table;
     QString m_select; // "SELECT rid, col, ... FROM table"
     std::vector<int> m_storedFields;
     std::vector<int> m_orderFields; // field indexes of the ordering columns (rid follows)
+    QStringList m_orderColumns;     // their names in SQL
+    QString m_orderBy[2];           // ascending, descending
+    QStringList m_storedColumns;    // the stored fields' names in SQL
+    QString m_rereadSql, m_insertSql, m_insertAgainSql, m_updateWhere, m_deleteSql;
+    QHash<QByteArray, QString> m_updateSqls; // by the stored columns an update sets
+    struct LookupColumn {
+        const TField* field;
+        const TTable* into;
+        int generation; // of the lookup table's order
+        const TDatabase* database;
+        QString text;
+    };
+    std::vector<LookupColumn> m_lookupColumns; // the lookups WalkColumns has read beside rows
     QString m_indexName;
     int m_orderGeneration = 0;
     QVariantList m_range;
     bool m_ranged = false;
     std::unique_ptr<MasterLink> m_masterLink;
+    mutable QStringList m_masterNames;
+    mutable QString m_masterNamesOf; // the MasterFields they were read from
     QHash<QString, std::shared_ptr<Statement>> m_statements;
     int m_connection = -1;
     mutable TDatabase* m_database = nullptr;

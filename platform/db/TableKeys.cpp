@@ -1,7 +1,6 @@
 // Comparisons on a table's ordering key, which fetch the rows after or before a row.
 #include "platform/db/Table.h"
 
-#include "platform/db/SqlNames.h"
 
 namespace db {
 
@@ -78,8 +77,7 @@ struct KeyCompare {
 TTable::Where TTable::beside(const QVariantList& key, bool afterKey, bool inclusive) const
 {
     KeyCompare k;
-    for (int f : m_orderFields)
-        k.cols << sqlIdentifier(Fields()[size_t(f)]->FieldName());
+    k.cols = m_orderColumns;
     k.cols << QStringLiteral("rid");
     k.key = key;
     Where w;

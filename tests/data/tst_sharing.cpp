@@ -187,6 +187,15 @@ void TstSharing::rowRemovedOrChangedElsewhereIsRefused()
     shop.dados->tbPedidosSituacao->setAsBoolean(true);
     shop.dados->tbPedidos->Post();
     QCOMPARE(shop.one("SELECT Situacao || '/' || Cliente FROM pedidos WHERE Numero = 3").toString(), QString("1/77"));
+
+    // Stored again unchanged, the row must still be as it was read, or still be there.
+    shop.dados->tbPedidos->Edit();
+    other->exec("UPDATE pedidos SET Cliente = 78 WHERE Numero = 3");
+    QVERIFY(vqtest::failure([&] { shop.dados->tbPedidos->Post(); }).startsWith("Outro terminal alterou este registro"));
+    QCOMPARE(shop.one("SELECT Cliente FROM pedidos WHERE Numero = 3").toInt(), 78);
+    shop.dados->tbPedidos->Edit();
+    other->exec("DELETE FROM pedidos WHERE Numero = 3");
+    QCOMPARE(vqtest::failure([&] { shop.dados->tbPedidos->Post(); }), QString("Record/Key deleted."));
 }
 
 void TstSharing::lockTakenAtFirstWriteNotAtStart()

@@ -1,0 +1,105 @@
+// Walking a table's rows to the end of its range in one read, with lookups read beside the rows.
+#include "platform/db/Table.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/SqlNames.h"
+#include "platform/db/StatementRun.h"
+
+namespace db {
+namespace {
+
+constexpr size_t kept = 128; // the rows before the end the window keeps, as a chunk read there
+
+}
+
+// A lookup field read beside its row, as the row's own lookup finds it: the first row of the
+// lookup table, in that table's order, whose key equals the row's, after that table's pending
+// row is settled; nothing while that table is closed.
+QString TTable::lookupColumn(const TField& field)
+{
+    auto* into = dynamic_cast<TTable*>(field.LookupDataSet);
+    if (into && into->Active())
+        for (const LookupColumn& known : m_lookupColumns)
+            if (known.field == &field && known.into == into && known.generation == into->m_orderGeneration
+                && known.database == into->database() && known.database == database()) {
+                into->settle();
+                return known.text;
+            }
+    const TField* key = FindField(field.KeyFields);
+    const TField* intoKey = into ? into->FindField(field.LookupKeyFields) : nullptr;
+    // The engine compares the two columns as they are stored: the key must need no conversion.
+    const bool sameKind = key && intoKey && key->isStored() && intoKey->DataType() == key->DataType()
+        && (key->DataType() != TFieldType::ftString || key->Size <= intoKey->Size);
+    if (!into || into->database() != database() || !sameKind)
+        error(QStringLiteral("Field '%1' cannot be read with its row").arg(field.FieldName()));
+    if (!into->Active())
+        return QStringLiteral("NULL");
+    into->settle();
+    const QString text = QStringLiteral("(SELECT %1 FROM %2 AS found WHERE %3 = %4.%5 ORDER BY %6 LIMIT 1)")
+                             .arg(sqlIdentifier(field.LookupResultField), into->m_table, sqlIdentifier(intoKey->FieldName()), m_table,
+                                  sqlIdentifier(key->FieldName()), into->orderBy(false));
+    std::erase_if(m_lookupColumns, [&](const LookupColumn& known) { return known.field == &field; });
+    m_lookupColumns.push_back({&field, into, into->m_orderGeneration, database(), text});
+    return text;
+}
+
+void TTable::WalkColumns(const std::vector<const TField*>& fields, const std::function<void(const std::vector<QVariant>&)>& each)
+{
+    checkActive();
+    settle();
+    // A stored field is read among the row's own columns, a lookup after them.
+    QStringList cols{QStringLiteral("rid")};
+    cols += m_storedColumns;
+    std::vector<int> lookupAt(fields.size(), -1);
+    for (size_t c = 0; c < fields.size(); ++c) {
+        const TField* f = fields[c];
+        if (f->DataSet() == this && f->isStored())
+            continue;
+        if (f->DataSet() != this || f->FieldKind != TFieldKind::fkLookup)
+            error(QStringLiteral("Field '%1' cannot be read with its row").arg(f->FieldName()));
+        lookupAt[c] = int(cols.size());
+        cols << lookupColumn(*f);
+    }
+    const Where r = range();
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1String(", ")), m_table);
+    if (!r.sql.isEmpty())
+        sql += QStringLiteral(" WHERE ") + r.sql;
+    sql += QStringLiteral(" ORDER BY ") + orderBy(false);
+    StatementRun s(statement(sql));
+    for (int i = 0; i < r.params.size(); ++i)
+        s->bind(i, r.params[i]);
+    std::deque<Row> last;
+    qint64 rows = 0;
+    std::vector<QVariant> values(fields.size());
+    while (s->step()) {
+        ++rows;
+        Row row = emptyRow();
+        row.rid = s->value(0, ColumnType::Integer).toLongLong();
+        for (size_t c = 0; c < m_storedFields.size(); ++c) {
+            TField* f = Fields()[size_t(m_storedFields[c])];
+            row.values[size_t(f->index())] = f->fromColumn(s->value(int(c) + 1, f->columnType()));
+        }
+        for (size_t c = 0; c < fields.size(); ++c)
+            values[c] = lookupAt[c] < 0 ? row.values[size_t(fields[c]->index())]
+                                        : fields[c]->convert(s->value(lookupAt[c], fields[c]->columnType()));
+        if (last.size() == kept)
+            last.pop_front();
+        last.push_back(std::move(row));
+        each(values);
+    }
+    s.end();
+    m_win = std::move(last);
+    m_cur = int(m_win.size()) - 1;
+    m_base = rows - qint64(m_win.size());
+    m_atStart = m_base == 0;
+    m_atEnd = true;
+    m_count = int(rows);
+    m_view.clear();
+    m_viewBase = -1;
+    // First leaves the start marked, and each Next that moves clears it.
+    setEofBof(true, rows <= 1);
+    resync();
+    notify(DataEventKind::RecordChanged);
+}
+
+}

@@ -1,0 +1,218 @@
+// A table's own writes: each row is stored only as it was read, and another program holding it
+// is told in the table's own words.
+#include "platform/db/Table.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Errors.h"
+#include "platform/db/StatementRun.h"
+
+#include <cstring>
+
+namespace db {
+namespace {
+
+// The same value as the engine is given it: a zero's sign and a text's nullness count.
+bool identical(const QVariant& a, const QVariant& b)
+{
+    if (a.isValid() != b.isValid() || a.isNull() != b.isNull() || a.typeId() != b.typeId())
+        return false;
+    if (a.typeId() == QMetaType::Double) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    return a == b;
+}
+
+}
+
+void TTable::writeInsert(Row& row)
+{
+    QVariantList params;
+    params.reserve(qsizetype(m_storedFields.size()) + 1);
+    params << QVariant();
+    for (int f : m_storedFields)
+        params << row.values[size_t(f)];
+    database()->beforeWrite();
+    Statement& s = statement(m_insertSql);
+    for (int i = 1; i < params.size(); ++i)
+        s.bind(i - 1, params[i]);
+    row.rid = conn().insertRow(s);
+    // Made again, the row keeps its identity, so the rows the datasets hold stay the stored ones.
+    params[0] = QVariant(row.rid);
+    database()->keepWrite(m_insertAgainSql, params, true);
+    const int count = m_count;
+    placeAt(row);
+    m_count = countAfterWrite(count, row, +1);
+}
+
+// The row is stored only as it was read when its editing began: another program may have
+// changed or removed it since, and its work is not to be overwritten in silence.
+// Only the columns that changed are set: the others already hold what the condition finds, and
+// their indexes are left alone. A row stored again unchanged is only found as it was read, and
+// held as a write holds it: writing its own values again would change nothing.
+void TTable::writeUpdate(Row& row)
+{
+    const size_t stored = m_storedFields.size();
+    QByteArray changed(qsizetype(stored), '\0');
+    for (size_t c = 0; c < stored; ++c) {
+        const size_t f = size_t(m_storedFields[c]);
+        changed[qsizetype(c)] = !identical(row.values[f], m_edited.values[f]);
+    }
+    if (!changed.contains('\1')) {
+        storeUnchanged(row);
+        return;
+    }
+    QVariantList params;
+    params.reserve(2 * qsizetype(stored) + 1);
+    for (size_t c = 0; c < stored; ++c)
+        if (changed[qsizetype(c)])
+            params << row.values[size_t(m_storedFields[c])];
+    params << QVariant(row.rid);
+    for (int f : m_storedFields)
+        params << m_edited.values[size_t(f)];
+    const QString& sql = updateSql(changed);
+    database()->beforeWrite();
+    Statement& s = statement(sql);
+    for (int i = 0; i < params.size(); ++i)
+        s.bind(i, params[i]);
+    lockedStep(s);
+    s.reset();
+    if (conn().changes() == 0)
+        throw EDBEngineError(rowExists(row.rid) ? changedElsewhere() : QStringLiteral("Record/Key deleted."));
+    database()->keepWrite(sql, params, true);
+    m_edited = row;
+    const int count = m_count;
+    placeAt(row);
+    m_count = countAfterWrite(count, row, 0);
+}
+
+void TTable::writeDelete()
+{
+    Row gone = m_win[size_t(m_cur)];
+    database()->beforeWrite();
+    Statement& s = statement(m_deleteSql);
+    s.bind(0, QVariant(gone.rid));
+    lockedStep(s);
+    s.reset();
+    // Removed by another program already: nothing was deleted here, and no other row is.
+    if (conn().changes() == 0)
+        throw EDBEngineError(QStringLiteral("Record/Key deleted."));
+    database()->keepWrite(m_deleteSql, {QVariant(gone.rid)}, true);
+    // The next row becomes current, else the previous, else none.
+    QVariantList key = keyOf(gone);
+    const int count = m_count > 0 ? m_count - 1 : -1;
+    std::deque<Row> next = fetch(after(key, false), false, 1);
+    if (!next.empty()) {
+        placeAt(next.front());
+        m_count = count;
+        return;
+    }
+    std::deque<Row> prev = fetch(before(key), true, 1);
+    if (!prev.empty()) {
+        placeAt(prev.front());
+        m_count = count;
+        return;
+    }
+    m_win.clear();
+    m_cur = -1;
+    m_base = 0;
+    m_count = 0;
+    m_atStart = m_atEnd = true;
+}
+
+void TTable::storeUnchanged(Row& row)
+{
+    QVariantList params{QVariant(row.rid)};
+    for (int f : m_storedFields)
+        params << m_edited.values[size_t(f)];
+    const QString sql = QStringLiteral("SELECT 1 FROM ") + m_table + m_updateWhere + conn().lockRowClause();
+    database()->beforeWrite();
+    Statement& s = statement(sql);
+    for (int i = 0; i < params.size(); ++i)
+        s.bind(i, params[i]);
+    const bool same = lockedStep(s);
+    s.reset();
+    if (!same)
+        throw EDBEngineError(rowExists(row.rid) ? changedElsewhere() : QStringLiteral("Record/Key deleted."));
+    database()->keepWrite(sql, params, false);
+    m_edited = row;
+    const int count = m_count;
+    placeAt(row);
+    m_count = countAfterWrite(count, row, 0);
+}
+
+const QString& TTable::updateSql(const QByteArray& changed)
+{
+    auto it = m_updateSqls.find(changed);
+    if (it == m_updateSqls.end()) {
+        QStringList sets;
+        for (qsizetype c = 0; c < changed.size(); ++c)
+            if (changed[c])
+                sets << m_storedColumns[c] + QStringLiteral(" = ?");
+        it = m_updateSqls.insert(changed, QStringLiteral("UPDATE %1 SET %2").arg(m_table, sets.join(", ")) + m_updateWhere);
+    }
+    return *it;
+}
+
+bool TTable::rowExists(qint64 rid)
+{
+    Statement& s = statement(QStringLiteral("SELECT 1 FROM %1 WHERE rid = ?").arg(m_table));
+    s.bind(0, QVariant(rid));
+    bool found = s.step();
+    s.reset();
+    return found;
+}
+
+QString TTable::changedElsewhere()
+{
+    return QStringLiteral("Outro terminal alterou este registro depois que ele foi lido; desista e tente de novo");
+}
+
+// Another program holding the row is told in the words the table was given for its rows. A
+// transaction that had done nothing yet is given up with the wait, so the command that began
+// it can simply be tried again.
+bool TTable::lockedStep(Statement& s)
+{
+    try {
+        return s.step();
+    } catch (const ERowLocked& e) {
+        s.reset();
+        database()->dropIfUntouched();
+        if (RowLockedMessage.isEmpty())
+            throw;
+        throw ERowLocked(RowLockedMessage);
+    }
+}
+
+bool TTable::keepsFailedRow() const { return database()->InTransaction(); }
+
+// Inside the program's transaction, on an engine of row locks, the row is held from here until
+// the transaction ends, as a record being edited is: another desk editing it waits.
+bool TTable::rereadCurrent(Row& out)
+{
+    Row& cur = m_win[size_t(m_cur)];
+    const QString lock = database()->InTransaction() ? conn().lockRowClause() : QString();
+    const QString sql = lock.isEmpty() ? m_rereadSql : m_rereadSql + lock;
+    if (!lock.isEmpty())
+        database()->beforeWrite();
+    StatementRun s(statement(sql));
+    s->bind(0, QVariant(cur.rid));
+    bool found = false;
+    const bool read = lockedStep(*s);
+    if (!lock.isEmpty())
+        database()->keepWrite(sql, {QVariant(cur.rid)}, false);
+    if (read) {
+        found = true;
+        for (size_t c = 0; c < m_storedFields.size(); ++c) {
+            TField* f = Fields()[size_t(m_storedFields[c])];
+            cur.values[size_t(f->index())] = f->fromColumn(s->value(int(c) + 1, f->columnType()));
+        }
+        cur.derived = false;
+        m_edited = cur;
+    }
+    s.end();
+    out = cur;
+    return found;
+}
+
+}
