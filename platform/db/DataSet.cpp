@@ -186,6 +186,50 @@ void TDataSet::lookUp(LookupGroup& g, const QVariant& key, std::vector<QVariant>
     results = answers.front();
 }
 
+std::vector<TDataSet::ReadLookup> TDataSet::readableLookups(const TDatabase* database,
+                                                            const std::function<QString(const TField&)>& keyColumn)
+{
+    if (!m_lookupsBuilt)
+        buildLookups();
+    std::vector<ReadLookup> columns;
+    for (LookupGroup& g : m_lookups) {
+        g.read = false;
+        // A key read as a whole number is sought as one; any other key goes to the plan.
+        TField* key = m_fields[size_t(g.keyIndex)];
+        if (!g.table->Active() || g.table->State() != TDataSetState::dsBrowse || !key->isStored()
+            || key->DataType() != TFieldType::ftInteger)
+            continue;
+        const QString column = keyColumn(*key);
+        if (column.isEmpty())
+            continue;
+        const quint64 stamp = g.table->lookupStamp();
+        if (g.readMadeAt != stamp || g.readKey != column || g.readDatabase != database) {
+            g.readColumns.clear();
+            for (TField* f : g.fields) {
+                const QString sql = g.table->lookupExpression(g.lookupKey, f->LookupResultField, column, database);
+                if (sql.isEmpty())
+                    break;
+                g.readColumns.push_back({f->index(), sql});
+            }
+            g.readMadeAt = stamp;
+            g.readKey = column;
+            g.readDatabase = database;
+        }
+        if (g.readColumns.size() != g.fields.size())
+            continue;
+        g.read = true;
+        g.stamp = stamp;
+        columns.insert(columns.end(), g.readColumns.begin(), g.readColumns.end());
+    }
+    return columns;
+}
+
+void TDataSet::forgetReadLookups()
+{
+    for (LookupGroup& g : m_lookups)
+        g.read = false;
+}
+
 void TDataSet::computeDerived(Row& row, TField* assigned)
 {
     if (!m_lookupsBuilt)
@@ -210,6 +254,11 @@ void TDataSet::computeDerived(Row& row, TField* assigned)
                 row.values[size_t(f->index())] = QVariant();
             continue;
         }
+        if (g.read && row.lookupsRead && g.table->lookupStamp() == g.stamp) {
+            for (TField* f : g.fields)
+                row.values[size_t(f->index())] = f->convert(row.values[size_t(f->index())]);
+            continue;
+        }
         if (!g.plan) {
             QStringList names;
             for (TField* f : g.fields)
@@ -221,6 +270,7 @@ void TDataSet::computeDerived(Row& row, TField* assigned)
             row.values[size_t(g.fields[i]->index())] = g.fields[i]->convert(results[i]);
     }
     m_lookupResults = std::move(results);
+    row.lookupsRead = false;
     if (OnCalcFields) {
         for (TField* f : m_fields)
             if (f->FieldKind == TFieldKind::fkCalculated)
@@ -252,6 +302,7 @@ void TDataSet::Open()
 {
     if (Active())
         return;
+    ++m_changes;
     openCursor();
     m_state = TDataSetState::dsBrowse;
     m_modified = false;
@@ -423,6 +474,7 @@ void TDataSet::Post()
     // A detail's handler may already have stored this row.
     if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
         return;
+    ++m_changes; // before the write: one that failed may have stored part of it all the same
     try {
         if (m_state == TDataSetState::dsInsert)
             writeInsert(m_buf);
@@ -483,6 +535,7 @@ void TDataSet::Delete()
     settleDetails();
     if (!cursorHasRow())
         error(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    ++m_changes;
     writeDelete();
     m_bof = false;
     m_eof = !cursorHasRow();
@@ -548,5 +601,7 @@ std::unique_ptr<LookupPlan> TDataSet::prepareLookup(const QString&, const QStrin
 {
     error(QStringLiteral("Lookups are not supported on this dataset"));
 }
+
+QString TDataSet::lookupExpression(const QString&, const QString&, const QString&, const TDatabase*) const { return {}; }
 
 }

@@ -19,6 +19,7 @@ void RowStore::reset(int columns)
     m_wide.clear();
     m_derived.clear();
     m_strings.clear();
+    m_recent.fill(Recent{});
     // A small index is emptied rather than freed, so that a short list read again and again
     // does not build it anew each time.
     if (m_slots.size() <= 1024)
@@ -55,6 +56,18 @@ void RowStore::growSlots()
 }
 
 quint32 RowStore::intern(const QString& s)
+{
+    // A text kept in m_strings holds its characters: another text at the same place shares them.
+    Recent& recent = m_recent[(quintptr(s.constData()) >> 4) % m_recent.size()];
+    if (recent.text == s.constData() && recent.index < m_strings.size() && m_strings[recent.index].constData() == s.constData()
+        && m_strings[recent.index].size() == s.size())
+        return recent.index;
+    const quint32 index = internHashed(s);
+    recent = {m_strings[index].constData(), index};
+    return index;
+}
+
+quint32 RowStore::internHashed(const QString& s)
 {
     if ((m_strings.size() + 1) * 2 > m_slots.size())
         growSlots();
@@ -145,7 +158,7 @@ QVariant RowStore::decode(const Cell& c) const
     return {};
 }
 
-void RowStore::appendFrom(const Statement& statement, const std::vector<Column>& columns)
+void RowStore::appendFrom(const Statement& statement, const std::vector<Column>& columns, bool lookupsRead)
 {
     if (m_rows % blockRows == 0)
         m_blocks.push_back(std::unique_ptr<Cell[]>(new Cell[size_t(blockRows) * size_t(m_columns)]));
@@ -158,7 +171,7 @@ void RowStore::appendFrom(const Statement& statement, const std::vector<Column>&
             m_value.bits = narrowInteger(m_value.bits, col.name);
         put(c[col.field], m_value.kind, m_value.kind == ColumnValue::Text ? qint64(intern(m_value.text)) : m_value.bits);
     }
-    m_derived.push_back(false);
+    m_derived.push_back(lookupsRead ? notYetLookupsRead : notYet);
     ++m_rows;
 }
 
@@ -167,7 +180,7 @@ void RowStore::writeDerived(int index, const Row& row, const std::vector<int>& f
     Cell* c = cells(index);
     for (int f : fields)
         encode(c[f], row.values[size_t(f)]);
-    m_derived[size_t(index)] = row.derived;
+    m_derived[size_t(index)] = row.derived ? computed : incomplete;
 }
 
 void RowStore::read(int index, Row& out) const
@@ -176,7 +189,8 @@ void RowStore::read(int index, Row& out) const
     out.values.resize(size_t(m_columns));
     for (int i = 0; i < m_columns; ++i)
         out.values[size_t(i)] = decode(c[i]);
-    out.derived = m_derived[size_t(index)];
+    out.derived = m_derived[size_t(index)] == computed;
+    out.lookupsRead = m_derived[size_t(index)] == notYetLookupsRead;
     out.rid = 0;
 }
 
