@@ -152,6 +152,61 @@ PGresult* PostgresLink::await(int sent)
     return check(last);
 }
 
+PGresult* PostgresLink::awaitPipeline(int commands)
+{
+    ++roundTrips;
+    QElapsedTimer since;
+    since.start();
+    const int socket = PQsocket(m_conn);
+    const auto ready = [&] {
+        while (PQconsumeInput(m_conn) && PQisBusy(m_conn)) {
+            pollfd p{socket, POLLIN, 0};
+            ::poll(&p, 1, 20);
+            waitPolled(int(since.elapsed()));
+        }
+    };
+    PGresult* failed = nullptr;
+    PGresult* last = nullptr;
+    bool lost = false;
+    // Each command's results end with a null one; the sync's own result ends the exchange.
+    for (int i = 0; i < commands && !lost; ++i) {
+        ready();
+        PGresult* r = PQgetResult(m_conn);
+        if (!r) {
+            lost = true;
+            break;
+        }
+        for (; r; ready(), r = PQgetResult(m_conn)) {
+            const ExecStatusType status = PQresultStatus(r);
+            if (!failed && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_PIPELINE_ABORTED) {
+                failed = r;
+                continue;
+            }
+            if (i == commands - 1 && status == PGRES_TUPLES_OK) {
+                PQclear(last);
+                last = r;
+                continue;
+            }
+            PQclear(r);
+        }
+    }
+    if (!lost) {
+        ready();
+        while (PGresult* r = PQgetResult(m_conn)) {
+            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (sync)
+                break;
+        }
+    }
+    PQexitPipelineMode(m_conn);
+    if (failed || lost || !last) {
+        PQclear(last);
+        fail(failed);
+    }
+    return check(last);
+}
+
 QByteArray PostgresLink::newStatementName() { return "vq" + QByteArray::number(++m_names); }
 
 void PostgresLink::forget(const QByteArray& name, int session)

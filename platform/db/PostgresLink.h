@@ -30,6 +30,9 @@ public:
     // Waits for the result of the command just sent, telling the wait hook while a lock held
     // by another program keeps it; returns the result when it succeeded, else throws.
     PGresult* await(int sent);
+    // The same for `commands` sent in pipeline mode and ended by a sync, in one exchange: the
+    // last command's result, or the first failure as await() reports it. Leaves pipeline mode.
+    PGresult* awaitPipeline(int commands);
     void dropForgotten(); // before a command is sent
 
     QByteArray newStatementName();

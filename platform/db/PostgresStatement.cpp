@@ -303,29 +303,43 @@ int PostgresCursor::columnCount() const
     return PostgresStatement::columnCount();
 }
 
+// The read transaction's start, the cursor and its first rows go to the server together: one
+// exchange instead of three.
 void PostgresCursor::run()
 {
     if (m_open)
         return;
     PGconn* c = m_link->handle();
-    if (m_link->readers == 0)
-        m_link->exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-    ++m_link->readers;
-    m_open = true;
-    m_done = false;
-    m_session = m_link->session();
+    m_link->dropForgotten();
+    const bool begin = m_link->readers == 0;
     if (m_cursor.isEmpty())
         m_cursor = "c" + m_link->newStatementName();
     const std::vector<const char*> values = valuePointers();
     const QByteArray declare = "DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + m_sql;
-    try {
-        PQclear(m_link->await(PQsendQueryParams(c, declare.constData(), m_params, nullptr, values.data(), nullptr, nullptr, 0)));
-    } catch (...) {
-        m_open = false;
-        throw;
+    m_chunk = 32; // a screen of the list
+    const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(m_chunk) + " FROM " + m_cursor;
+    const auto send = [&](const char* sql, int params, const char* const* v) {
+        return PQsendQueryParams(c, sql, params, nullptr, v, nullptr, nullptr, 0);
+    };
+    int sent = PQenterPipelineMode(c);
+    // A cursor's plan is costed for all its rows: a list with its names would be compiled to
+    // machine code at every opening (tens of milliseconds) to give a screen of them.
+    if (sent && begin)
+        sent = send("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", 0, nullptr) && send("SET LOCAL jit = off", 0, nullptr);
+    sent = sent && send(declare.constData(), m_params, values.data()) && send(fetch.constData(), 0, nullptr)
+        && PQpipelineSync(c);
+    PQclear(m_result);
+    m_result = nullptr;
+    if (!sent) {
+        PQexitPipelineMode(c);
+        m_link->await(0);
     }
-    m_chunk = 64;
-    more();
+    m_result = m_link->awaitPipeline(begin ? 4 : 2);
+    ++m_link->readers;
+    m_open = true;
+    m_session = m_link->session();
+    m_done = PQntuples(m_result) < m_chunk;
+    m_chunk = std::min(m_chunk * 4, 4096);
     m_row = -1;
 }
 
