@@ -60,6 +60,7 @@ void PostgresLink::connect()
     ++m_session;
     m_forgotten.clear();
     readers = 0;
+    m_unanswered = 0;
     // Names resolve to the built-in catalogue first and then to the shop's own schema only (its
     // owner and contents are checked at the first connection), never to a schema named after
     // the user that another role may have made. Dates and times are read in ISO form; a scan
@@ -75,6 +76,7 @@ PGconn* PostgresLink::handle()
 {
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
         connect();
+    readUnanswered();
     return m_conn;
 }
 
@@ -152,31 +154,27 @@ PGresult* PostgresLink::await(int sent)
     return check(last);
 }
 
-PGresult* PostgresLink::awaitPipeline(int commands)
+void PostgresLink::waitReady(const QElapsedTimer& since)
 {
-    ++roundTrips;
-    QElapsedTimer since;
-    since.start();
     const int socket = PQsocket(m_conn);
-    const auto ready = [&] {
-        while (PQconsumeInput(m_conn) && PQisBusy(m_conn)) {
-            pollfd p{socket, POLLIN, 0};
-            ::poll(&p, 1, 20);
-            waitPolled(int(since.elapsed()));
-        }
-    };
-    PGresult* failed = nullptr;
-    PGresult* last = nullptr;
-    bool lost = false;
+    while (PQconsumeInput(m_conn) && PQisBusy(m_conn)) {
+        pollfd p{socket, POLLIN, 0};
+        ::poll(&p, 1, 20);
+        waitPolled(int(since.elapsed()));
+    }
+}
+
+// The results of `commands` sent in pipeline mode and of the sync that ends them: the first
+// failure in `failed`, the last command's rows in `last`; false when the connection is gone.
+bool PostgresLink::readPipelined(int commands, const QElapsedTimer& since, PGresult*& failed, PGresult*& last)
+{
     // Each command's results end with a null one; the sync's own result ends the exchange.
-    for (int i = 0; i < commands && !lost; ++i) {
-        ready();
+    for (int i = 0; i < commands; ++i) {
+        waitReady(since);
         PGresult* r = PQgetResult(m_conn);
-        if (!r) {
-            lost = true;
-            break;
-        }
-        for (; r; ready(), r = PQgetResult(m_conn)) {
+        if (!r)
+            return false;
+        for (; r; waitReady(since), r = PQgetResult(m_conn)) {
             const ExecStatusType status = PQresultStatus(r);
             if (!failed && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_PIPELINE_ABORTED) {
                 failed = r;
@@ -190,21 +188,73 @@ PGresult* PostgresLink::awaitPipeline(int commands)
             PQclear(r);
         }
     }
-    if (!lost) {
-        ready();
-        while (PGresult* r = PQgetResult(m_conn)) {
-            const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-            PQclear(r);
-            if (sync)
-                break;
-        }
+    waitReady(since);
+    while (PGresult* r = PQgetResult(m_conn)) {
+        const bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sync)
+            return true;
     }
+    return false;
+}
+
+PGresult* PostgresLink::awaitPipeline(int commands)
+{
+    ++roundTrips;
+    QElapsedTimer since;
+    since.start();
+    PGresult* failed = nullptr;
+    PGresult* last = nullptr;
+    PGresult* ignored = nullptr;
+    bool connected = true;
+    for (; m_unanswered > 0 && connected; --m_unanswered)
+        connected = readPipelined(1, since, failed, ignored);
+    m_unanswered = 0;
+    PQclear(ignored);
+    connected = connected && readPipelined(commands, since, failed, last);
     PQexitPipelineMode(m_conn);
-    if (failed || lost || !last) {
+    if (failed || !connected || !last) {
         PQclear(last);
         fail(failed);
     }
     return check(last);
+}
+
+void PostgresLink::sendUnanswered(const char* sql)
+{
+    PGconn* c = pipelineHandle();
+    if (!PQenterPipelineMode(c) || !PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) || !PQpipelineSync(c)
+        || PQflush(c) != 0) {
+        PQexitPipelineMode(c);
+        fail(nullptr);
+    }
+    ++m_unanswered;
+}
+
+void PostgresLink::readUnanswered()
+{
+    if (m_unanswered == 0 || !m_conn || PQstatus(m_conn) != CONNECTION_OK)
+        return;
+    ++roundTrips;
+    QElapsedTimer since;
+    since.start();
+    PGresult* failed = nullptr;
+    PGresult* ignored = nullptr;
+    bool connected = true;
+    for (; m_unanswered > 0 && connected; --m_unanswered)
+        connected = readPipelined(1, since, failed, ignored);
+    m_unanswered = 0;
+    PQclear(ignored);
+    PQexitPipelineMode(m_conn);
+    if (failed || !connected)
+        fail(failed);
+}
+
+PGconn* PostgresLink::pipelineHandle()
+{
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
+        connect();
+    return m_conn;
 }
 
 QByteArray PostgresLink::newStatementName() { return "vq" + QByteArray::number(++m_names); }
@@ -220,6 +270,7 @@ void PostgresLink::dropForgotten()
 {
     if (m_forgotten.empty())
         return;
+    readUnanswered();
     QByteArray sql;
     for (const QByteArray& name : m_forgotten)
         sql += "DEALLOCATE " + name + ";";

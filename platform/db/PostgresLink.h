@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <libpq-fe.h>
 #include <vector>
@@ -30,9 +31,15 @@ public:
     // Waits for the result of the command just sent, telling the wait hook while a lock held
     // by another program keeps it; returns the result when it succeeded, else throws.
     PGresult* await(int sent);
-    // The same for `commands` sent in pipeline mode and ended by a sync, in one exchange: the
-    // last command's result, or the first failure as await() reports it. Leaves pipeline mode.
+    // The same for `commands` sent in pipeline mode and ended by a sync, in one exchange with
+    // those sent unanswered before them: the last command's result, or the first failure as
+    // await() reports it. Leaves pipeline mode.
     PGresult* awaitPipeline(int commands);
+    // Sends a command in pipeline mode that nothing waits for: its answer is read with the next
+    // exchange, and a failure of it reported there.
+    void sendUnanswered(const char* sql);
+    // Connected, in whatever mode: for commands added to the unanswered ones.
+    PGconn* pipelineHandle();
     void dropForgotten(); // before a command is sent
 
     QByteArray newStatementName();
@@ -43,6 +50,9 @@ public:
 
 private:
     [[noreturn]] void fail(PGresult* result);
+    void waitReady(const QElapsedTimer& since);
+    bool readPipelined(int commands, const QElapsedTimer& since, PGresult*& failed, PGresult*& last);
+    void readUnanswered(); // before any other command
     PGresult* check(PGresult* result);
     void connect();
 
@@ -54,6 +64,7 @@ private:
     int m_session = 0;
     int m_names = 0;
     std::vector<QByteArray> m_forgotten;
+    int m_unanswered = 0; // commands sent in pipeline mode, each with its sync, not yet read
 };
 
 }

@@ -309,8 +309,8 @@ void PostgresCursor::run()
 {
     if (m_open)
         return;
-    PGconn* c = m_link->handle();
     m_link->dropForgotten();
+    PGconn* c = m_link->pipelineHandle(); // after the last reading's end, still unanswered
     const bool begin = m_link->readers == 0;
     if (m_cursor.isEmpty())
         m_cursor = "c" + m_link->newStatementName();
@@ -365,8 +365,12 @@ void PostgresCursor::close()
     m_open = false;
     if (m_session != m_link->session() || m_link->readers == 0)
         return;
-    --m_link->readers;
-    m_link->exec("CLOSE " + m_cursor + (m_link->readers == 0 ? "; COMMIT" : ""));
+    // The read transaction's end ends its cursors too, and frees its snapshot at once; its
+    // answer waits for the next exchange.
+    if (--m_link->readers == 0)
+        m_link->sendUnanswered("COMMIT");
+    else
+        m_link->exec("CLOSE " + m_cursor);
 }
 
 void PostgresCursor::reset()
