@@ -16,6 +16,7 @@ private slots:
     void namesAgreeWithTheLookup();
     void aNewOrderOfTheLookupTableIsFollowed();
     void aLookupTableClosedAndOpenedAgainNamesAgain();
+    void aClosedListHoldsNoSnapshotOnTheServer();
 };
 
 namespace {
@@ -181,6 +182,34 @@ void TstLookupRead::aLookupTableClosedAndOpenedAgainNamesAgain()
     shop.nomes->Open();
     QVERIFY(q->rowAt(7, row));
     QCOMPARE(row.values[4].toString(), QString("João Conceição"));
+}
+
+// The end of a reading is sent at once, though its answer is read later: other desks' changes
+// are not held back by a list that is closed, and the next opening reads anew.
+void TstLookupRead::aClosedListHoldsNoSnapshotOnTheServer()
+{
+    if (!vqtest::onPostgres())
+        QSKIP("a server's read transactions");
+    Shop shop;
+    TQuery* q = listOf(&shop.owner, "BDLista", shop.nomes, "Select * From Pedidos");
+    PGconn* admin = vqtest::serverConnect(shop.alias.database, QStringLiteral("postgres"));
+    const auto readingSessions = [&] {
+        PGresult* r = PQexec(admin, "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                    "AND state LIKE 'idle in transaction%'");
+        const int n = QByteArray(PQgetvalue(r, 0, 0)).toInt();
+        PQclear(r);
+        return n;
+    };
+    q->Open();
+    QTRY_COMPARE(readingSessions(), 1);
+    q->Close();
+    QTRY_COMPARE(readingSessions(), 0);
+    shop.exec("UPDATE nomes SET Nome = 'Joana' WHERE Codigo = 1");
+    q->Open();
+    QCOMPARE(q->FieldByName("Nome")->AsString(), QString("Joana"));
+    q->Close();
+    QTRY_COMPARE(readingSessions(), 0);
+    PQfinish(admin);
 }
 
 QTEST_GUILESS_MAIN(TstLookupRead)
