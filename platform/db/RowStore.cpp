@@ -140,22 +140,26 @@ void RowStore::encode(Cell& cell, const QVariant& v)
     }
 }
 
-QVariant RowStore::decode(const Cell& c) const
+// Into a value that most often held the same type a row before: assigned in place rather than
+// destroyed and made anew.
+void RowStore::decode(const Cell& c, QVariant& out) const
 {
     const qint64 bits = c.kind & wide ? m_wide[c.bits] : qint64(qint32(c.bits));
     switch (c.kind & ~wide) {
-    case ColumnValue::Integer: return QVariant(int(bits));
+    case ColumnValue::Integer: out.setValue(int(bits)); return;
     case ColumnValue::Real: {
         double d;
         std::memcpy(&d, &bits, sizeof d);
-        return QVariant(d);
+        out.setValue(d);
+        return;
     }
-    case ColumnValue::Boolean: return QVariant(bits != 0);
-    case ColumnValue::Date: return QVariant(QDate::fromJulianDay(bits));
-    case ColumnValue::Time: return QVariant(QTime::fromMSecsSinceStartOfDay(int(bits)));
-    case ColumnValue::Text: return QVariant(m_strings[size_t(quint32(bits))]);
+    case ColumnValue::Boolean: out.setValue(bits != 0); return;
+    case ColumnValue::Date: out.setValue(QDate::fromJulianDay(bits)); return;
+    case ColumnValue::Time: out.setValue(QTime::fromMSecsSinceStartOfDay(int(bits))); return;
+    case ColumnValue::Text: out.setValue(m_strings[size_t(quint32(bits))]); return;
     }
-    return {};
+    if (out.isValid())
+        out = QVariant();
 }
 
 void RowStore::appendFrom(const Statement& statement, const std::vector<Column>& columns, bool lookupsRead)
@@ -188,7 +192,7 @@ void RowStore::read(int index, Row& out) const
     const Cell* c = cells(index);
     out.values.resize(size_t(m_columns));
     for (int i = 0; i < m_columns; ++i)
-        out.values[size_t(i)] = decode(c[i]);
+        decode(c[i], out.values[size_t(i)]);
     out.derived = m_derived[size_t(index)] == computed;
     out.lookupsRead = m_derived[size_t(index)] == notYetLookupsRead;
     out.rid = 0;

@@ -42,7 +42,7 @@ private:
     Cell* cells(int index) const;
     void put(Cell& cell, ColumnValue::Kind kind, qint64 bits);
     void encode(Cell& cell, const QVariant& v);
-    QVariant decode(const Cell& c) const;
+    void decode(const Cell& c, QVariant& out) const;
     quint32 intern(const QString& s);
     quint32 internHashed(const QString& s);
     void growSlots();
