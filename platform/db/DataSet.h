@@ -176,8 +176,8 @@ private:
     friend class TDataSource;
     void addField(TField* field);
     struct LookupGroup {
-        TDataSet* table;
-        int keyIndex;
+        TDataSet* table = nullptr;
+        int keyIndex = -1;
         QString lookupKey;
         std::vector<TField*> fields;
         std::unique_ptr<LookupPlan> plan;
