@@ -17,6 +17,19 @@ namespace {
 // costs less than a search in the engine for every row.
 constexpr int rowsWithLookupsRead = 1024;
 
+// A text the layer can read as a subquery of a statement of its own: one SELECT.
+bool wrappable(const QString& sql)
+{
+    static const QRegularExpression select(QStringLiteral("^\\s*select\\s"), QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql).hasMatch() && !sql.contains(QLatin1Char(';'));
+}
+
+const QRegularExpression& plainName()
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain;
+}
+
 }
 
 void TStrings::Clear()
@@ -89,6 +102,7 @@ void TQuery::textChanged()
             m_engineSql += c;
         }
     }
+    m_wrappable = wrappable(m_engineSql);
 }
 
 TParam* TQuery::ParamByName(const QString& name)
@@ -124,23 +138,6 @@ void TQuery::openCursor()
     m_aheadFrom = 0;
 }
 
-namespace {
-
-// A text the layer can read as a subquery of a statement of its own: one SELECT.
-bool wrappable(const QString& sql)
-{
-    static const QRegularExpression select(QStringLiteral("^\\s*select\\s"), QRegularExpression::CaseInsensitiveOption);
-    return select.match(sql).hasMatch() && !sql.contains(QLatin1Char(';'));
-}
-
-const QRegularExpression& plainName()
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return plain;
-}
-
-}
-
 // A lookup that the statement can answer itself is read with the rows: one statement in place
 // of one per row (or per block of rows), and on a server one exchange for a screen with its
 // names. The rows' text becomes a subquery, its key column named as the engine describes it.
@@ -150,7 +147,7 @@ QString TQuery::readingText(const TDatabase* database, std::vector<ReadLookup>& 
     const bool anyLookup = std::any_of(Fields().begin(), Fields().end(), [](const TField* f) {
         return f->FieldKind == TFieldKind::fkLookup && f->LookupDataSet;
     });
-    if (!anyLookup || !wrappable(m_engineSql))
+    if (!anyLookup || !m_wrappable)
         return m_engineSql;
     const std::vector<Described>& columns = described(m_engineSql);
     lookups = readableLookups(database, [&](const TField& key) -> QString {
@@ -161,9 +158,7 @@ QString TQuery::readingText(const TDatabase* database, std::vector<ReadLookup>& 
                 found = &c;
                 ++count;
             }
-        if (count != 1 || found->type != ColumnType::Integer || !plainName().match(found->name).hasMatch())
-            return {};
-        return QStringLiteral("vq_rows.\"%1\"").arg(found->name);
+        return count == 1 ? found->reference : QString();
     });
     if (lookups.empty())
         return m_engineSql;
@@ -187,8 +182,12 @@ const std::vector<TQuery::Described>& TQuery::described(const QString& sql)
     Reader& r = reader(sql);
     StatementRun run(bound(*r.statement));
     std::vector<Described> columns;
-    for (int c = 0; c < run->columnCount(); ++c)
-        columns.push_back({run->columnName(c), run->declaredType(c, nullptr)});
+    for (int c = 0; c < run->columnCount(); ++c) {
+        Described d{run->columnName(c), run->declaredType(c, nullptr), {}};
+        if (d.type == ColumnType::Integer && plainName().match(d.name).hasMatch())
+            d.reference = QStringLiteral("vq_rows.\"%1\"").arg(d.name);
+        columns.push_back(std::move(d));
+    }
     run.end();
     return *m_described.insert(sql, std::move(columns));
 }

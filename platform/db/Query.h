@@ -95,6 +95,7 @@ private:
     struct Described {
         QString name;
         ColumnType type;
+        QString reference; // a whole-number column as the text with lookups names it; empty if none
     };
     void textChanged();
     bool fetchOne();
@@ -113,6 +114,7 @@ private:
     std::vector<std::unique_ptr<TParam>> m_params;
     QStringList m_paramOrder; // a name for each '?' of the engine's text
     QString m_engineSql;
+    bool m_wrappable = false; // whether the text can be read as a subquery
     QString m_readingSql; // the text this opening reads
     QString m_fused, m_fusedFrom; // the text with lookups last made, and the query's text it was made of
     std::vector<ReadLookup> m_fusedLookups;
