@@ -3,7 +3,6 @@
 #include "platform/db/Errors.h"
 
 #include <QScopedValueRollback>
-#include <QSet>
 #include <algorithm>
 
 namespace db {
@@ -129,63 +128,6 @@ std::vector<TDataSet*> TDataSet::details() const
     return result;
 }
 
-void TDataSet::buildLookups()
-{
-    m_lookups.clear();
-    for (TField* f : m_fields) {
-        if (f->FieldKind != TFieldKind::fkLookup || !f->LookupDataSet)
-            continue;
-        TField* key = FieldByName(f->KeyFields);
-        auto same = [&](const LookupGroup& g) {
-            return g.table == f->LookupDataSet && g.keyIndex == key->index()
-                && g.lookupKey.compare(f->LookupKeyFields, Qt::CaseInsensitive) == 0;
-        };
-        auto it = std::find_if(m_lookups.begin(), m_lookups.end(), same);
-        if (it == m_lookups.end()) {
-            m_lookups.push_back({f->LookupDataSet, key->index(), f->LookupKeyFields, {}, nullptr, {}});
-            it = m_lookups.end() - 1;
-        }
-        it->fields.push_back(f);
-    }
-    m_lookupsBuilt = true;
-}
-
-void TDataSet::lookUp(LookupGroup& g, const QVariant& key, std::vector<QVariant>& results)
-{
-    const bool whole = key.typeId() == QMetaType::Int || key.typeId() == QMetaType::LongLong;
-    if (!whole || !readsSnapshot()) {
-        g.plan->run(key, results);
-        return;
-    }
-    const qint64 k = key.toLongLong();
-    if (auto known = g.answers.constFind(k); known != g.answers.cend()) {
-        results = *known;
-        return;
-    }
-    // The keys of the rows read ahead that are not known yet go with this one.
-    constexpr int together = 64;
-    std::vector<QVariant> ahead, keys{key};
-    cursorValuesAhead(g.keyIndex, together, ahead);
-    QSet<qint64> asked{k};
-    for (const QVariant& a : ahead) {
-        const bool aheadWhole = a.typeId() == QMetaType::Int || a.typeId() == QMetaType::LongLong;
-        if (aheadWhole && !g.answers.contains(a.toLongLong()) && !asked.contains(a.toLongLong())) {
-            asked.insert(a.toLongLong());
-            keys.push_back(a);
-        }
-    }
-    if (keys.size() == 1) {
-        g.plan->run(key, results);
-        g.answers.insert(k, results);
-        return;
-    }
-    std::vector<std::vector<QVariant>> answers;
-    g.plan->runMany(keys, answers);
-    for (size_t i = 0; i < keys.size(); ++i)
-        g.answers.insert(keys[i].toLongLong(), answers[i]);
-    results = answers.front();
-}
-
 void TDataSet::computeDerived(Row& row, TField* assigned)
 {
     if (!m_lookupsBuilt)
@@ -210,6 +152,11 @@ void TDataSet::computeDerived(Row& row, TField* assigned)
                 row.values[size_t(f->index())] = QVariant();
             continue;
         }
+        if (g.read && row.lookupsRead && g.table->lookupStamp() == g.stamp) {
+            for (TField* f : g.fields)
+                row.values[size_t(f->index())] = f->convert(row.values[size_t(f->index())]);
+            continue;
+        }
         if (!g.plan) {
             QStringList names;
             for (TField* f : g.fields)
@@ -221,6 +168,7 @@ void TDataSet::computeDerived(Row& row, TField* assigned)
             row.values[size_t(g.fields[i]->index())] = g.fields[i]->convert(results[i]);
     }
     m_lookupResults = std::move(results);
+    row.lookupsRead = false;
     if (OnCalcFields) {
         for (TField* f : m_fields)
             if (f->FieldKind == TFieldKind::fkCalculated)
@@ -252,6 +200,7 @@ void TDataSet::Open()
 {
     if (Active())
         return;
+    ++m_changes;
     openCursor();
     m_state = TDataSetState::dsBrowse;
     m_modified = false;
@@ -423,6 +372,7 @@ void TDataSet::Post()
     // A detail's handler may already have stored this row.
     if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
         return;
+    ++m_changes; // before the write: one that failed may have stored part of it all the same
     try {
         if (m_state == TDataSetState::dsInsert)
             writeInsert(m_buf);
@@ -483,6 +433,7 @@ void TDataSet::Delete()
     settleDetails();
     if (!cursorHasRow())
         error(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    ++m_changes;
     writeDelete();
     m_bof = false;
     m_eof = !cursorHasRow();
@@ -548,5 +499,7 @@ std::unique_ptr<LookupPlan> TDataSet::prepareLookup(const QString&, const QStrin
 {
     error(QStringLiteral("Lookups are not supported on this dataset"));
 }
+
+QString TDataSet::lookupExpression(const QString&, const QString&, const QString&, const TDatabase*) const { return {}; }
 
 }

@@ -12,6 +12,7 @@
 namespace db {
 
 class Statement;
+class TDatabase;
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
@@ -35,6 +36,8 @@ struct Row {
     std::vector<QVariant> values;
     qint64 rid = 0;
     bool derived = false; // lookups and calculated fields computed
+    // Its lookup fields hold, not yet converted, what its own statement read for them.
+    bool lookupsRead = false;
 };
 
 // The rules every dataset follows: states, the settling of pending rows, navigation flags,
@@ -100,6 +103,12 @@ public:
     // `forSnapshot`: the lookup serves rows of a query, read from the query's own snapshot.
     virtual std::unique_ptr<LookupPlan> prepareLookup(const QString& keyField, const QStringList& resultFields,
                                                       bool forSnapshot);
+    // The plan's answer for the key `outerKey`, an expression of a statement on `database`, as
+    // a column that statement reads beside its own; empty where it would not answer the same.
+    virtual QString lookupExpression(const QString& keyField, const QString& resultField, const QString& outerKey,
+                                     const TDatabase* database) const;
+    // Changes whenever an answer read before may no longer be what the plan answers.
+    virtual quint64 lookupStamp() const { return m_changes; }
 
 protected:
     // The cursor beneath; positions are 0-based within the cursor's rows.
@@ -138,6 +147,18 @@ protected:
     // Datasets whose rows follow this one's current row.
     virtual std::vector<TDataSet*> details() const;
 
+    // The lookups that a statement on `database` can answer along with its rows, each as the
+    // column it adds for a lookup field; `keyColumn` names a stored key field's column in that
+    // statement. From then on rows whose lookupsRead is set take those answers, for as long as
+    // the lookup table has changed nothing since.
+    struct ReadLookup {
+        int field;
+        QString sql;
+    };
+    std::vector<ReadLookup> readableLookups(const TDatabase* database,
+                                            const std::function<QString(const TField&)>& keyColumn);
+    void forgetReadLookups(); // the statement could not take them
+
     // Without field objects of its own, a dataset takes one per column of its rows.
     void createFieldsFor(const Statement& rows);
     void checkActive() const;
@@ -155,8 +176,8 @@ private:
     friend class TDataSource;
     void addField(TField* field);
     struct LookupGroup {
-        TDataSet* table;
-        int keyIndex;
+        TDataSet* table = nullptr;
+        int keyIndex = -1;
         QString lookupKey;
         std::vector<TField*> fields;
         std::unique_ptr<LookupPlan> plan;
@@ -164,6 +185,13 @@ private:
         // answers by whole-number key are kept until it is closed (a list of a million orders
         // names a hundred thousand clients, each many times).
         QHash<qint64, std::vector<QVariant>> answers;
+        bool read = false;   // answered by the rows' own statement
+        quint64 stamp = 0;   // the table's lookupStamp() when that statement was made
+        // The columns made for a statement, kept while the table and the key column are the same.
+        std::vector<ReadLookup> readColumns;
+        QString readKey;
+        const TDatabase* readDatabase = nullptr;
+        quint64 readMadeAt = 0;
     };
     // Lookups sharing a table and a key are answered by one search; after an assignment only
     // those keyed on the assigned field search again.
@@ -185,6 +213,7 @@ private:
     bool m_bof = true;
     bool m_modified = false;
     bool m_calculating = false;
+    quint64 m_changes = 0; // openings and stored writes
     int m_disabled = 0;
     mutable int m_insertAt = -1; // atEnd until a grid asks where that is
     std::vector<LookupGroup> m_lookups;

@@ -120,6 +120,10 @@ void TField::setValue(const QVariant& value) { m_dataSet->assign(this, value); }
 
 void TField::setAsString(const QString& text)
 {
+    if (m_type == TFieldType::ftString) { // its spaces are its own
+        setValue(text);
+        return;
+    }
     const QString t = text.trimmed();
     if (t.isEmpty() && m_type != TFieldType::ftString) {
         Clear();
@@ -128,8 +132,7 @@ void TField::setAsString(const QString& text)
     bool ok = true;
     QVariant v;
     switch (m_type) {
-    case TFieldType::ftString:
-        v = text;
+    case TFieldType::ftString: // taken as it is, above
         break;
     case TFieldType::ftInteger: {
         int i = t.toInt(&ok);

@@ -93,6 +93,7 @@ void PostgresLink::connect()
     m_prepared.clear();
     m_preparedOrder.clear();
     readers = 0;
+    m_unanswered = 0;
     // Names resolve to the built-in catalogue first and then to the shop's own schema only (its
     // owner and contents are checked at the first connection), never to a schema named after
     // the user that another role may have made. Dates and times are read in ISO form; a scan
@@ -106,10 +107,17 @@ void PostgresLink::connect()
     PQclear(await(PQsendQuery(m_conn, settings.constData())));
 }
 
-PGconn* PostgresLink::handle()
+PGconn* PostgresLink::connected()
 {
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK)
         connect();
+    return m_conn;
+}
+
+PGconn* PostgresLink::handle()
+{
+    connected();
+    readUnanswered();
     return m_conn;
 }
 
@@ -223,23 +231,25 @@ PGresult* PostgresLink::lastResult()
     return last;
 }
 
-PGresult* PostgresLink::run(const std::function<int(PGconn*)>& send) { return check(exchange(send, nullptr)); }
+PGresult* PostgresLink::run(const std::function<int(PGconn*)>& send) { return check(exchange({send}, nullptr)); }
 
-// The command, with what goes ahead of it and the parsing of its statement, in one exchange;
-// the result that tells how it ended, not yet checked.
-PGresult* PostgresLink::exchange(const std::function<int(PGconn*)>& send, Parse* parse)
+PGresult* PostgresLink::runTogether(const Sends& sends) { return check(exchange(sends, nullptr)); }
+
+// The commands, with what goes ahead of them and the parsing of their statement, in one
+// exchange; the result that tells how it ended, not yet checked.
+PGresult* PostgresLink::exchange(const Sends& sends, Parse* parse)
 {
-    PGconn* c = handle();
+    PGconn* c = connected();
     const bool begins = m_beginPending;
     const std::vector<QByteArray> ahead = takeAhead();
     PGresult* r = nullptr;
-    if (ahead.empty() && !parse) {
-        if (send(c)) {
+    if (ahead.empty() && !parse && sends.size() == 1 && m_unanswered == 0) {
+        if (sends.front()(c)) {
             ++roundTrips;
             r = lastResult();
         }
     } else {
-        r = pipelined(ahead, send, parse);
+        r = pipelined(ahead, sends, parse);
     }
     keepBeginUnsent(begins, r);
     return r;
@@ -256,15 +266,15 @@ void PostgresLink::keepBeginUnsent(bool begins, const PGresult* r)
 }
 
 // Every command sent at once and one synchronisation point after them: the server answers
-// them in order, and after the first that fails it runs none of the rest. The first failure
-// is the one that tells how the exchange ended.
-PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const std::function<int(PGconn*)>& send,
-                                  Parse* parse)
+// them in order, and after the first that fails it runs none of the rest. The first failure,
+// of these or of the commands sent unanswered before them, tells how the exchange ended.
+PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const Sends& sends, Parse* parse)
 {
     PGconn* c = m_conn;
     if (!PQenterPipelineMode(c))
         return nullptr;
     int commands = 0;
+    int parsing = -1;
     bool sent = true;
     for (const QByteArray& statement : ahead) {
         sent = sent && PQsendQueryParams(c, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
@@ -272,17 +282,20 @@ PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const st
     }
     if (parse) {
         sent = sent && PQsendPrepare(c, parse->name.constData(), parse->sql.constData(), parse->params, nullptr);
+        parsing = commands++;
+    }
+    for (const auto& send : sends) {
+        sent = sent && send(c);
         ++commands;
     }
-    sent = sent && send(c);
-    ++commands;
     sent = sent && PQpipelineSync(c);
     ++roundTrips;
     PGresult* failure = nullptr;
     PGresult* last = nullptr;
     QElapsedTimer since;
     since.start();
-    const int parsing = parse ? commands - 2 : -1;
+    if (sent)
+        failure = answersUnread(since);
     for (int i = 0; sent && i < commands && PQstatus(c) == CONNECTION_OK; ++i) {
         while (PGresult* r = nextResult(c, since)) {
             const ExecStatusType status = PQresultStatus(r);
@@ -316,6 +329,55 @@ PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const st
         return failure;
     }
     return last;
+}
+
+void PostgresLink::sendUnanswered(const char* sql)
+{
+    PGconn* c = connected();
+    if (!PQenterPipelineMode(c) || !PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) || !PQpipelineSync(c)
+        || PQflush(c) != 0) {
+        PQexitPipelineMode(c);
+        fail(nullptr);
+    }
+    ++m_unanswered;
+}
+
+// The answers to the commands sent unanswered, each with a synchronisation point of its own:
+// the first failure among them.
+PGresult* PostgresLink::answersUnread(const QElapsedTimer& since)
+{
+    PGresult* failure = nullptr;
+    for (; m_unanswered > 0 && PQstatus(m_conn) == CONNECTION_OK; --m_unanswered) {
+        while (PGresult* r = nextResult(m_conn, since)) {
+            if (PQresultStatus(r) == PGRES_FATAL_ERROR && !failure)
+                failure = r;
+            else
+                PQclear(r);
+        }
+        PQclear(nextResult(m_conn, since));
+    }
+    m_unanswered = 0;
+    return failure;
+}
+
+// Before a command that goes on its own.
+void PostgresLink::readUnanswered()
+{
+    if (m_unanswered == 0)
+        return;
+    ++roundTrips;
+    QElapsedTimer since;
+    since.start();
+    PGresult* failure = answersUnread(since);
+    if (PQstatus(m_conn) != CONNECTION_OK || !PQexitPipelineMode(m_conn)) {
+        PQclear(failure);
+        const QString text = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw EConnectionLost(lostText(m_where, text));
+    }
+    if (failure)
+        fail(failure);
 }
 
 QByteArray PostgresLink::newStatementName() { return "vq" + QByteArray::number(++m_names); }
@@ -365,12 +427,12 @@ void PostgresLink::forgetAllPrepared()
 // The connection is made first, should it have been lost: a new one keeps no statement.
 void PostgresLink::prepare(const QByteArray& sql, int params)
 {
-    handle();
+    connected();
     Parse parse;
     preparedName(sql, params, &parse);
     if (parse.name.isEmpty())
         return;
-    PQclear(check(exchange([&](PGconn* c) { return PQsendPrepare(c, parse.name.constData(), sql.constData(), params, nullptr); },
+    PQclear(check(exchange({[&](PGconn* c) { return PQsendPrepare(c, parse.name.constData(), sql.constData(), params, nullptr); }},
                            nullptr)));
     kept(sql, parse.name);
 }
@@ -381,13 +443,13 @@ void PostgresLink::prepare(const QByteArray& sql, int params)
 PGresult* PostgresLink::runPrepared(const QByteArray& sql, int params, const char* const* values)
 {
     for (int attempt = 0;; ++attempt) {
-        handle();
+        connected();
         Parse parse;
         const QByteArray name = preparedName(sql, params, &parse);
         const bool parses = !parse.name.isEmpty();
         const bool idle = !inTransaction();
         PGresult* r = exchange(
-            [&](PGconn* c) { return PQsendQueryPrepared(c, name.constData(), params, values, nullptr, nullptr, 0); },
+            {[&](PGconn* c) { return PQsendQueryPrepared(c, name.constData(), params, values, nullptr, nullptr, 0); }},
             parses ? &parse : nullptr);
         // Parsed even when the run failed: the name is the session's from now on.
         if (parses && parse.parsed)

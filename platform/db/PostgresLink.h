@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -48,6 +49,13 @@ public:
     PGresult* describePrepared(const QByteArray& sql, int params);
     // A command with parameters, sent with whatever waits to go with the next one.
     PGresult* run(const std::function<int(PGconn*)>& send);
+    // Commands sent at once, in one exchange with whatever waits to go with them: the last
+    // one's result, or the first failure as await() reports it.
+    using Sends = std::vector<std::function<int(PGconn*)>>;
+    PGresult* runTogether(const Sends& sends);
+    // A command that nothing waits for: its answer is read with the next exchange, and a
+    // failure of it reported there.
+    void sendUnanswered(const char* sql);
 
     QByteArray newStatementName();
 
@@ -61,10 +69,13 @@ private:
         bool parsed = false; // the server took it, whatever became of the command after it
     };
     [[noreturn]] void fail(PGresult* result);
+    PGconn* connected(); // connected, with answers to commands sent unanswered still coming
+    void readUnanswered(); // before a command sent on its own
+    PGresult* answersUnread(const QElapsedTimer& since);
     PGresult* check(PGresult* result);
     void connect();
-    PGresult* exchange(const std::function<int(PGconn*)>& send, Parse* parse);
-    PGresult* pipelined(const std::vector<QByteArray>& ahead, const std::function<int(PGconn*)>& send, Parse* parse);
+    PGresult* exchange(const Sends& sends, Parse* parse);
+    PGresult* pipelined(const std::vector<QByteArray>& ahead, const Sends& sends, Parse* parse);
     std::vector<QByteArray> takeAhead();
     void keepBeginUnsent(bool begins, const PGresult* result);
     PGresult* lastResult(); // of the command whose answer is coming, after waiting for it
@@ -81,6 +92,7 @@ private:
     int m_session = 0;
     int m_names = 0;
     bool m_beginPending = false;
+    int m_unanswered = 0; // commands sent in pipeline mode, each with its sync, not yet read
     bool m_dropAll = false;               // every statement of the session is let go of
     std::vector<QByteArray> m_forgotten;  // names let go of, dropped with the next command
     std::list<QByteArray> m_preparedOrder; // statement texts, the least recently run first

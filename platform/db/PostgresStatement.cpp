@@ -279,29 +279,37 @@ int PostgresCursor::columnCount() const
     return PostgresStatement::columnCount();
 }
 
+// The read transaction's start, the cursor and its first rows go to the server together: one
+// exchange instead of three.
 void PostgresCursor::run()
 {
     if (m_open)
         return;
-    PGconn* c = m_link->handle();
-    if (m_link->readers == 0)
-        m_link->exec("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
-    ++m_link->readers;
-    m_open = true;
-    m_done = false;
-    m_session = m_link->session();
+    const bool begin = m_link->readers == 0;
     if (m_cursor.isEmpty())
         m_cursor = "c" + m_link->newStatementName();
     const std::vector<const char*> values = valuePointers();
     const QByteArray declare = "DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + m_sql;
-    try {
-        PQclear(m_link->await(PQsendQueryParams(c, declare.constData(), m_params, nullptr, values.data(), nullptr, nullptr, 0)));
-    } catch (...) {
-        m_open = false;
-        throw;
-    }
-    m_chunk = 64;
-    more();
+    m_chunk = 32; // a screen of the list
+    const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(m_chunk) + " FROM " + m_cursor;
+    const auto command = [](const char* sql, int params = 0, const char* const* v = nullptr) {
+        return [=](PGconn* c) { return PQsendQueryParams(c, sql, params, nullptr, v, nullptr, nullptr, 0); };
+    };
+    PostgresLink::Sends sends;
+    // A cursor's plan is costed for all its rows: a list with its names would be compiled to
+    // machine code at every opening (tens of milliseconds) to give a screen of them.
+    if (begin)
+        sends = {command("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), command("SET LOCAL jit = off")};
+    sends.push_back(command(declare.constData(), m_params, values.data()));
+    sends.push_back(command(fetch.constData()));
+    PQclear(m_result);
+    m_result = nullptr;
+    m_result = m_link->runTogether(sends);
+    ++m_link->readers;
+    m_open = true;
+    m_session = m_link->session();
+    m_done = PQntuples(m_result) < m_chunk;
+    m_chunk = std::min(m_chunk * 4, 4096);
     m_row = -1;
 }
 
@@ -327,8 +335,12 @@ void PostgresCursor::close()
     m_open = false;
     if (m_session != m_link->session() || m_link->readers == 0)
         return;
-    --m_link->readers;
-    m_link->exec("CLOSE " + m_cursor + (m_link->readers == 0 ? "; COMMIT" : ""));
+    // The read transaction's end ends its cursors too, and frees its snapshot at once; its
+    // answer waits for the next exchange.
+    if (--m_link->readers == 0)
+        m_link->sendUnanswered("COMMIT");
+    else
+        m_link->exec("CLOSE " + m_cursor);
 }
 
 void PostgresCursor::reset()

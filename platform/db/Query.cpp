@@ -4,9 +4,33 @@
 #include "platform/db/Errors.h"
 #include "platform/db/StatementRun.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace db {
+namespace {
+
+// The rows whose lookups the statement reads: a screen or a day of orders. Past them a long
+// reading names the same clients again and again, and the plan, whose answers are kept by key,
+// costs less than a search in the engine for every row.
+constexpr int rowsWithLookupsRead = 1024;
+
+// A text the layer can read as a subquery of a statement of its own: one SELECT.
+bool wrappable(const QString& sql)
+{
+    static const QRegularExpression select(QStringLiteral("^\\s*select\\s"), QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql).hasMatch() && !sql.contains(QLatin1Char(';'));
+}
+
+const QRegularExpression& plainName()
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain;
+}
+
+}
 
 void TStrings::Clear()
 {
@@ -44,8 +68,6 @@ TQuery::~TQuery() = default;
 void TQuery::textChanged()
 {
     Close();
-    m_text.reset();
-    m_rest.reset();
     std::vector<std::unique_ptr<TParam>> old = std::move(m_params);
     m_params.clear();
     m_paramOrder.clear();
@@ -80,6 +102,7 @@ void TQuery::textChanged()
             m_engineSql += c;
         }
     }
+    m_wrappable = wrappable(m_engineSql);
 }
 
 TParam* TQuery::ParamByName(const QString& name)
@@ -94,39 +117,110 @@ void TQuery::openCursor()
 {
     if (m_engineSql.trimmed().isEmpty())
         error(QStringLiteral("No SQL statement available"));
-    StatementRun stmt(prepared(m_text, m_engineSql));
+    if (m_readers.size() > 16) // a few filters in turn, not every text ever read
+        m_readers.clear();
+    std::vector<ReadLookup> lookups;
+    m_readingSql = readingText(TDatabase::find(DatabaseName), lookups);
+    m_rowsWithLookups = lookups.empty() ? 0 : rowsWithLookupsRead;
+    Reader& r = reader(m_readingSql);
+    StatementRun stmt(bound(*r.statement));
     if (Fields().empty())
         createFieldsFor(*stmt);
-    if (m_mappedFields != Fields())
-        mapColumns(*stmt);
+    if (r.mappedFields != Fields())
+        mapColumns(r, *stmt, lookups);
+    m_columns = r.columns;
+    m_storedColumns = std::vector<RowStore::Column>(r.columns.begin(), r.columns.end() - qsizetype(lookups.size()));
     m_stmt = &stmt.keep();
+    m_stmtWithLookups = !lookups.empty();
     m_store.reset(fieldCount());
     m_cur = -1;
     m_done = false;
     m_aheadFrom = 0;
 }
 
-// Which column of the statement each stored field reads; kept while the statement and the
-// fields are the same.
-void TQuery::mapColumns(const Statement& stmt)
+// A lookup that the statement can answer itself is read with the rows: one statement in place
+// of one per row (or per block of rows), and on a server one exchange for a screen with its
+// names. The rows' text becomes a subquery, its key column named as the engine describes it.
+QString TQuery::readingText(const TDatabase* database, std::vector<ReadLookup>& lookups)
 {
-    m_mappedFields.clear();
-    m_columns.clear();
+    forgetReadLookups();
+    const bool anyLookup = std::any_of(Fields().begin(), Fields().end(), [](const TField* f) {
+        return f->FieldKind == TFieldKind::fkLookup && f->LookupDataSet;
+    });
+    if (!anyLookup || !m_wrappable)
+        return m_engineSql;
+    const std::vector<Described>& columns = described(m_engineSql);
+    lookups = readableLookups(database, [&](const TField& key) -> QString {
+        const Described* found = nullptr;
+        int count = 0;
+        for (const Described& c : columns)
+            if (c.name.compare(key.FieldName(), Qt::CaseInsensitive) == 0) {
+                found = &c;
+                ++count;
+            }
+        return count == 1 ? found->reference : QString();
+    });
+    if (lookups.empty())
+        return m_engineSql;
+    const auto same = [](const ReadLookup& a, const ReadLookup& b) { return a.field == b.field && a.sql == b.sql; };
+    if (m_fusedFrom != m_engineSql || !std::equal(lookups.begin(), lookups.end(), m_fusedLookups.begin(), m_fusedLookups.end(), same)) {
+        QStringList select{QStringLiteral("vq_rows.*")};
+        for (size_t i = 0; i < lookups.size(); ++i)
+            select << QStringLiteral("%1 AS vq_lookup%2").arg(lookups[i].sql).arg(i + 1);
+        m_fused = QStringLiteral("SELECT %1 FROM (%2\n) AS vq_rows").arg(select.join(QLatin1String(", ")), m_engineSql);
+        m_fusedFrom = m_engineSql;
+        m_fusedLookups = lookups;
+    }
+    return m_fused;
+}
+
+// The columns of a text, as its first reading describes them.
+const std::vector<TQuery::Described>& TQuery::described(const QString& sql)
+{
+    if (auto it = m_described.constFind(sql); it != m_described.cend())
+        return *it;
+    Reader& r = reader(sql);
+    StatementRun run(bound(*r.statement));
+    std::vector<Described> columns;
+    for (int c = 0; c < run->columnCount(); ++c) {
+        Described d{run->columnName(c), run->declaredType(c, nullptr), {}};
+        if (d.type == ColumnType::Integer && plainName().match(d.name).hasMatch())
+            d.reference = QStringLiteral("vq_rows.\"%1\"").arg(d.name);
+        columns.push_back(std::move(d));
+    }
+    run.end();
+    return *m_described.insert(sql, std::move(columns));
+}
+
+// Which column of the statement each stored field and each lookup it reads comes from; kept
+// while the statement and the fields are the same.
+void TQuery::mapColumns(Reader& r, const Statement& stmt, const std::vector<ReadLookup>& lookups)
+{
+    r.mappedFields.clear();
+    r.columns.clear();
     m_derivedFields.clear();
+    const auto columnOf = [&](const QString& name) {
+        for (int c = 0; c < stmt.columnCount(); ++c)
+            if (stmt.columnName(c).compare(name, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    };
     for (TField* f : Fields()) {
         if (!f->isStored()) {
             m_derivedFields.push_back(f->index());
             continue;
         }
-        int found = -1;
-        for (int c = 0; c < stmt.columnCount() && found < 0; ++c)
-            if (stmt.columnName(c).compare(f->FieldName(), Qt::CaseInsensitive) == 0)
-                found = c;
+        const int found = columnOf(f->FieldName());
         if (found < 0)
             error(QStringLiteral("Field '%1' not found").arg(f->FieldName()));
-        m_columns.push_back({f->index(), found, f->columnType(), f->FieldName()});
+        r.columns.push_back({f->index(), found, f->columnType(), f->FieldName()});
     }
-    m_mappedFields = Fields();
+    for (size_t i = 0; i < lookups.size(); ++i) {
+        const int found = columnOf(QStringLiteral("vq_lookup%1").arg(i + 1));
+        const TField* f = Fields()[size_t(lookups[i].field)];
+        r.columns.push_back({f->index(), found, ColumnType::Text, f->FieldName()});
+    }
+    r.mappedFields = Fields();
 }
 
 void TQuery::closeCursor()
@@ -136,23 +230,39 @@ void TQuery::closeCursor()
     m_cur = -1;
 }
 
-Statement& TQuery::prepared(std::unique_ptr<Statement>& slot, const QString& sql)
+TQuery::Reader& TQuery::reader(const QString& sql)
 {
     TDatabase* database = TDatabase::find(DatabaseName);
-    Connection& connection = database->connection();
     if (m_preparedConnection != database->connectionNumber()) {
-        m_text.reset();
-        m_rest.reset();
+        m_readers.clear();
+        m_described.clear();
         m_preparedConnection = database->connectionNumber();
     }
-    if (!slot) {
-        slot = connection.prepareReader(sql);
-        m_mappedFields.clear(); // a statement prepared anew is mapped anew
+    auto it = m_readers.find(sql);
+    if (it == m_readers.end()) {
+        auto r = std::make_shared<Reader>();
+        r->statement = database->connection().prepareReader(sql);
+        it = m_readers.insert(sql, std::move(r));
     }
-    StatementRun run(*slot);
+    return **it;
+}
+
+Statement& TQuery::bound(Statement& statement)
+{
+    StatementRun run(statement);
     for (int i = 0; i < m_paramOrder.size(); ++i)
         run->bind(i, ParamByName(m_paramOrder[i])->Value);
     return run.keep();
+}
+
+// The text read on after the rows already kept, with its lookups or alone.
+Statement& TQuery::restStatement(bool withLookups)
+{
+    const QString& text = withLookups ? m_readingSql : m_engineSql;
+    Statement& rest =
+        bound(*reader(QStringLiteral("SELECT * FROM (%1) AS rest LIMIT 9223372036854775807 OFFSET ?").arg(text)).statement);
+    rest.bind(int(m_paramOrder.size()), QVariant(qint64(m_store.size())));
+    return rest;
 }
 
 // Resetting the statement ends its read and so releases the engine's snapshot.
@@ -176,11 +286,25 @@ bool TQuery::fetchOne()
 {
     if (m_done)
         return false;
-    if (!m_stmt) {
-        // The same text read on after the rows already kept.
-        Statement& rest = prepared(m_rest, QStringLiteral("SELECT * FROM (%1) AS rest LIMIT 9223372036854775807 OFFSET ?").arg(m_engineSql));
-        rest.bind(int(m_paramOrder.size()), QVariant(qint64(m_store.size())));
-        m_stmt = &rest;
+    const bool withLookups = m_store.size() < m_rowsWithLookups;
+    // The statement that reads on alone begins before the one with the lookups ends, so that
+    // both read one snapshot.
+    Statement* ending = nullptr;
+    if (m_stmt && m_stmtWithLookups && !withLookups)
+        ending = std::exchange(m_stmt, nullptr);
+    const auto endEnding = [&] {
+        if (Statement* e = std::exchange(ending, nullptr))
+            e->reset();
+    };
+    try {
+        if (!m_stmt) {
+            m_stmt = &restStatement(withLookups);
+            m_stmtWithLookups = withLookups;
+        }
+    } catch (...) {
+        endEnding();
+        endStatement();
+        throw;
     }
     if (!m_releaseQueued) {
         m_releaseQueued = true;
@@ -189,7 +313,9 @@ bool TQuery::fetchOne()
     bool row;
     try {
         row = m_stmt->step();
+        endEnding();
     } catch (...) {
+        endEnding();
         endStatement();
         throw;
     }
@@ -198,7 +324,7 @@ bool TQuery::fetchOne()
         return false;
     }
     try {
-        m_store.appendFrom(*m_stmt, m_columns);
+        m_store.appendFrom(*m_stmt, m_stmtWithLookups ? m_columns : m_storedColumns, m_stmtWithLookups);
     } catch (...) {
         endStatement();
         throw;

@@ -2,6 +2,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/RowStore.h"
 
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -83,12 +84,29 @@ protected:
     bool readsSnapshot() const override { return true; }
 
 private:
+    // A statement of the query's text kept across openings (preparing it again costs as much as
+    // reading a screen of rows), with the columns its rows are read from.
+    struct Reader {
+        std::unique_ptr<Statement> statement;
+        std::vector<RowStore::Column> columns;
+        std::vector<TField*> mappedFields; // the fields `columns` was made for
+    };
+    // A column of the text as the engine describes it.
+    struct Described {
+        QString name;
+        ColumnType type;
+        QString reference; // a whole-number column as the text with lookups names it; empty if none
+    };
     void textChanged();
     bool fetchOne();
-    // The statement of `sql`, kept in `slot` across opens of the same text on the same
-    // connection (preparing it again costs as much as reading a screen of rows), bound anew.
-    Statement& prepared(std::unique_ptr<Statement>& slot, const QString& sql);
-    void mapColumns(const Statement& stmt);
+    // The statement of `sql` on the query's connection, bound anew.
+    Reader& reader(const QString& sql);
+    Statement& bound(Statement& statement);
+    Statement& restStatement(bool withLookups);
+    // The text the opening runs: the query's own, or with the lookups it can answer itself.
+    QString readingText(const TDatabase* database, std::vector<ReadLookup>& lookups);
+    const std::vector<Described>& described(const QString& sql);
+    void mapColumns(Reader& reader, const Statement& stmt, const std::vector<ReadLookup>& lookups);
     void endStatement();
     void releaseSnapshot();
     int m_aheadFrom = 0; // the first stored row whose values cursorValuesAhead has not given
@@ -96,12 +114,19 @@ private:
     std::vector<std::unique_ptr<TParam>> m_params;
     QStringList m_paramOrder; // a name for each '?' of the engine's text
     QString m_engineSql;
-    std::unique_ptr<Statement> m_text; // the text itself
-    std::unique_ptr<Statement> m_rest; // the text read on after the rows already kept
+    bool m_wrappable = false; // whether the text can be read as a subquery
+    QString m_readingSql; // the text this opening reads
+    QString m_fused, m_fusedFrom; // the text with lookups last made, and the query's text it was made of
+    std::vector<ReadLookup> m_fusedLookups;
+    // Kept by text, so that going back to an earlier filter finds its statement prepared.
+    QHash<QString, std::shared_ptr<Reader>> m_readers;
+    QHash<QString, std::vector<Described>> m_described;
     int m_preparedConnection = -1;
     Statement* m_stmt = nullptr; // the one being read, holding a snapshot; none once reset
     std::vector<RowStore::Column> m_columns;
-    std::vector<TField*> m_mappedFields; // the fields m_columns was made for
+    std::vector<RowStore::Column> m_storedColumns; // the same without the lookups read
+    int m_rowsWithLookups = 0; // the first rows, read by the statement with the lookups
+    bool m_stmtWithLookups = false;
     std::vector<int> m_derivedFields; // lookups and calculated fields, computed when a row is first read
     RowStore m_store;
     int m_cur = -1;

@@ -19,6 +19,7 @@ void RowStore::reset(int columns)
     m_wide.clear();
     m_derived.clear();
     m_strings.clear();
+    m_recent.fill(Recent{});
     // A small index is emptied rather than freed, so that a short list read again and again
     // does not build it anew each time.
     if (m_slots.size() <= 1024)
@@ -55,6 +56,18 @@ void RowStore::growSlots()
 }
 
 quint32 RowStore::intern(const QString& s)
+{
+    // A text kept in m_strings holds its characters: another text at the same place shares them.
+    Recent& recent = m_recent[(quintptr(s.constData()) >> 4) % m_recent.size()];
+    if (recent.text == s.constData() && recent.index < m_strings.size() && m_strings[recent.index].constData() == s.constData()
+        && m_strings[recent.index].size() == s.size())
+        return recent.index;
+    const quint32 index = internHashed(s);
+    recent = {m_strings[index].constData(), index};
+    return index;
+}
+
+quint32 RowStore::internHashed(const QString& s)
 {
     if ((m_strings.size() + 1) * 2 > m_slots.size())
         growSlots();
@@ -127,25 +140,29 @@ void RowStore::encode(Cell& cell, const QVariant& v)
     }
 }
 
-QVariant RowStore::decode(const Cell& c) const
+// Into a value that most often held the same type a row before: assigned in place rather than
+// destroyed and made anew.
+void RowStore::decode(const Cell& c, QVariant& out) const
 {
     const qint64 bits = c.kind & wide ? m_wide[c.bits] : qint64(qint32(c.bits));
     switch (c.kind & ~wide) {
-    case ColumnValue::Integer: return QVariant(int(bits));
+    case ColumnValue::Integer: out.setValue(int(bits)); return;
     case ColumnValue::Real: {
         double d;
         std::memcpy(&d, &bits, sizeof d);
-        return QVariant(d);
+        out.setValue(d);
+        return;
     }
-    case ColumnValue::Boolean: return QVariant(bits != 0);
-    case ColumnValue::Date: return QVariant(QDate::fromJulianDay(bits));
-    case ColumnValue::Time: return QVariant(QTime::fromMSecsSinceStartOfDay(int(bits)));
-    case ColumnValue::Text: return QVariant(m_strings[size_t(quint32(bits))]);
+    case ColumnValue::Boolean: out.setValue(bits != 0); return;
+    case ColumnValue::Date: out.setValue(QDate::fromJulianDay(bits)); return;
+    case ColumnValue::Time: out.setValue(QTime::fromMSecsSinceStartOfDay(int(bits))); return;
+    case ColumnValue::Text: out.setValue(m_strings[size_t(quint32(bits))]); return;
     }
-    return {};
+    if (out.isValid())
+        out = QVariant();
 }
 
-void RowStore::appendFrom(const Statement& statement, const std::vector<Column>& columns)
+void RowStore::appendFrom(const Statement& statement, const std::vector<Column>& columns, bool lookupsRead)
 {
     if (m_rows % blockRows == 0)
         m_blocks.push_back(std::unique_ptr<Cell[]>(new Cell[size_t(blockRows) * size_t(m_columns)]));
@@ -158,7 +175,7 @@ void RowStore::appendFrom(const Statement& statement, const std::vector<Column>&
             m_value.bits = narrowInteger(m_value.bits, col.name);
         put(c[col.field], m_value.kind, m_value.kind == ColumnValue::Text ? qint64(intern(m_value.text)) : m_value.bits);
     }
-    m_derived.push_back(false);
+    m_derived.push_back(lookupsRead ? notYetLookupsRead : notYet);
     ++m_rows;
 }
 
@@ -167,7 +184,7 @@ void RowStore::writeDerived(int index, const Row& row, const std::vector<int>& f
     Cell* c = cells(index);
     for (int f : fields)
         encode(c[f], row.values[size_t(f)]);
-    m_derived[size_t(index)] = row.derived;
+    m_derived[size_t(index)] = row.derived ? computed : incomplete;
 }
 
 void RowStore::read(int index, Row& out) const
@@ -175,8 +192,9 @@ void RowStore::read(int index, Row& out) const
     const Cell* c = cells(index);
     out.values.resize(size_t(m_columns));
     for (int i = 0; i < m_columns; ++i)
-        out.values[size_t(i)] = decode(c[i]);
-    out.derived = m_derived[size_t(index)];
+        decode(c[i], out.values[size_t(i)]);
+    out.derived = m_derived[size_t(index)] == computed;
+    out.lookupsRead = m_derived[size_t(index)] == notYetLookupsRead;
     out.rid = 0;
 }
 

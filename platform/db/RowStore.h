@@ -2,6 +2,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/db/Driver.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -23,7 +24,8 @@ public:
     void reset(int columns);
     int size() const { return m_rows; }
     // The statement's current row, read column by column by type; the other fields start null.
-    void appendFrom(const Statement& statement, const std::vector<Column>& columns);
+    // `lookupsRead`: the row's statement read its lookups too (see Row::lookupsRead).
+    void appendFrom(const Statement& statement, const std::vector<Column>& columns, bool lookupsRead = false);
     void read(int index, Row& out) const;
     // Only `fields` of the row (its lookups and calculated fields) are written back.
     void writeDerived(int index, const Row& row, const std::vector<int>& fields);
@@ -40,15 +42,19 @@ private:
     Cell* cells(int index) const;
     void put(Cell& cell, ColumnValue::Kind kind, qint64 bits);
     void encode(Cell& cell, const QVariant& v);
-    QVariant decode(const Cell& c) const;
+    void decode(const Cell& c, QVariant& out) const;
     quint32 intern(const QString& s);
+    quint32 internHashed(const QString& s);
     void growSlots();
 
     int m_columns = 0;
     int m_rows = 0;
     std::vector<std::unique_ptr<Cell[]>> m_blocks;
     std::vector<qint64> m_wide;
-    std::vector<bool> m_derived;
+    // Per row: its lookups and calculated fields not computed yet, computed, or computed while a
+    // lookup table was closed (its lookups' cells no longer hold what the statement read).
+    enum Derived : quint8 { notYet, notYetLookupsRead, computed, incomplete };
+    std::vector<Derived> m_derived;
     std::vector<QString> m_strings;
     // The texts' index, open addressing. A slot holds part of a text's hash, its size, its
     // place + 1 in m_strings and its characters, which stay where they are while m_strings
@@ -61,6 +67,14 @@ private:
         const QChar* text = nullptr;
     };
     std::vector<Slot> m_slots;
+    // Texts interned last, by where their characters are: a value handed back as it was read
+    // (a name shorter than its field) or a text of the program's own (a state's caption) shares
+    // those characters, and is found without hashing it again.
+    struct Recent {
+        const QChar* text = nullptr;
+        quint32 index = 0;
+    };
+    std::array<Recent, 8> m_recent{};
     ColumnValue m_value; // reused, so that reading a text column allocates only its text
 };
 

@@ -53,6 +53,9 @@ public:
 
     std::unique_ptr<LookupPlan> prepareLookup(const QString& keyField, const QStringList& resultFields,
                                               bool forSnapshot) override;
+    QString lookupExpression(const QString& keyField, const QString& resultField, const QString& outerKey,
+                             const TDatabase* database) const override;
+    quint64 lookupStamp() const override;
 
 protected:
     void openCursor() override;
@@ -107,6 +110,9 @@ private:
     // The table's own writes keep its known row count, so that no Append counts the table again.
     int countAfterWrite(int before, const Row& written, int change) const;
     QString orderBy(bool descending) const;
+    // The statement of a lookup: `results` of the first row, in the table's order, whose `key`
+    // equals `value`.
+    QString lookupSelect(const QString& results, const TField& key, const QString& value) const;
     void masterChanged(bool force);
     const QString& updateSql(const QByteArray& changed);
     void storeUnchanged(Row& row);

@@ -98,9 +98,7 @@ private:
         QStringList cols;
         for (TField* f : m_results)
             cols << sqlIdentifier(f->FieldName());
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1")
-                                             .arg(cols.join(", "), m_table->m_table, sqlIdentifier(m_key->FieldName()),
-                                                  m_table->orderBy(false));
+        const QString sql = m_table->lookupSelect(cols.join(", "), *m_key, QStringLiteral("?"));
         m_stmt = m_forSnapshot ? m_table->conn().prepareReaderLookup(sql) : m_table->conn().prepare(sql);
         m_generation = m_table->m_orderGeneration;
     }
@@ -118,6 +116,33 @@ private:
     TDatabase* m_manyDatabase = nullptr;
     int m_manyConnection = -1;
 };
+
+QString TTable::lookupSelect(const QString& results, const TField& key, const QString& value) const
+{
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4 ORDER BY %5 LIMIT 1")
+        .arg(results, m_table, sqlIdentifier(key.FieldName()), value, orderBy(false));
+}
+
+// The plan's own statement, its key given by the reading statement's column: the same first row
+// of the same order. Only a whole-number key is compared alike as a bound value and as a
+// column (both engines' casts read a number as the layer's integer reading does), and only a
+// text answer is read by the reading statement as the plan reads it.
+QString TTable::lookupExpression(const QString& keyField, const QString& resultField, const QString& outerKey,
+                                 const TDatabase* database) const
+{
+    if (!Active() || database != this->database())
+        return {};
+    const TField* key = FindField(keyField);
+    const TField* result = FindField(resultField);
+    if (!key || !result || !key->isStored() || !result->isStored() || key->DataType() != TFieldType::ftInteger
+        || result->DataType() != TFieldType::ftString)
+        return {};
+    return QStringLiteral("(%1)").arg(
+        lookupSelect(sqlIdentifier(result->FieldName()), *key, QStringLiteral("CAST(%1 AS BIGINT)").arg(outerKey)));
+}
+
+// A new order of its rows changes which row is the first of a key.
+quint64 TTable::lookupStamp() const { return TDataSet::lookupStamp() + quint64(m_orderGeneration); }
 
 std::unique_ptr<LookupPlan> TTable::prepareLookup(const QString& keyField, const QStringList& resultFields,
                                                   bool forSnapshot)
