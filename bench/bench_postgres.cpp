@@ -476,15 +476,22 @@ double ordersPerSecond(const QString& self, int desks, int orders)
     return desks * orders / (clock.elapsed() / 1000.0);
 }
 
+// Orders per second of one desk and of four at once, in turns; held to the medians' ratio.
 void benchDesks(const QString& self)
 {
     const int orders = 150;
-    const double one = ordersPerSecond(self, 1, orders);
-    const double four = ordersPerSecond(self, 4, orders);
+    std::vector<double> one, four;
+    for (int round = 0; round < bench::minimumRuns; ++round) {
+        one.push_back(ordersPerSecond(self, 1, orders));
+        four.push_back(ordersPerSecond(self, 4, orders));
+    }
+    const double alone = bench::timingOf(one).median, together = bench::timingOf(four).median;
+    const double ratio = together / alone;
     std::printf("PostgreSQL: four desks taking 5-line orders at once, no pause between orders\n"
-                "  one desk alone %.1f orders/s, four desks %.1f orders/s: %.2fx (goal >= 3x; %d cores here)\n",
-                one, four, four / one, QThread::idealThreadCount());
-    std::fflush(stdout);
+                "  one desk alone %.1f orders/s, four desks %.1f orders/s (medians of %d rounds in turns): %.2fx "
+                "(target >= 3.50; %d cores here)",
+                alone, together, bench::minimumRuns, ratio, QThread::idealThreadCount());
+    bench::detail::verdict(ratio < 3.5, true);
 }
 
 int desk(const QString& database, int orders)
