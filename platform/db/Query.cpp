@@ -17,11 +17,13 @@ namespace {
 // costs less than a search in the engine for every row.
 constexpr int rowsWithLookupsRead = 1024;
 
-// A text the layer can read as a subquery of a statement of its own: one SELECT.
+// A text the layer can read as a subquery of a statement of its own: one SELECT, and none that
+// orders its rows (SQL keeps no subquery's order for the statement around it).
 bool wrappable(const QString& sql)
 {
     static const QRegularExpression select(QStringLiteral("^\\s*select\\s"), QRegularExpression::CaseInsensitiveOption);
-    return select.match(sql).hasMatch() && !sql.contains(QLatin1Char(';'));
+    static const QRegularExpression ordered(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql).hasMatch() && !sql.contains(QLatin1Char(';')) && !ordered.match(sql).hasMatch();
 }
 
 const QRegularExpression& plainName()
