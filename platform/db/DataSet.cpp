@@ -221,6 +221,12 @@ void TDataSet::computeDerived(Row& row, TField* assigned)
             row.values[size_t(g.fields[i]->index())] = g.fields[i]->convert(results[i]);
     }
     m_lookupResults = std::move(results);
+    computeCalculated(row);
+    row.derived = complete;
+}
+
+void TDataSet::computeCalculated(Row& row)
+{
     if (OnCalcFields) {
         for (TField* f : m_fields)
             if (f->FieldKind == TFieldKind::fkCalculated)
@@ -229,7 +235,12 @@ void TDataSet::computeDerived(Row& row, TField* assigned)
         const QScopedValueRollback calculating(m_calculating, true);
         OnCalcFields(*this);
     }
-    row.derived = complete;
+}
+
+void TDataSet::deriveFromReadLookups(Row& row)
+{
+    computeCalculated(row);
+    row.derived = true;
 }
 
 void TDataSet::resync()

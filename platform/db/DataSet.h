@@ -147,6 +147,8 @@ protected:
     void setEofBof(bool eof, bool bof) { m_eof = eof; m_bof = bof; }
     void settle();
     void updateRecord();
+    // A row whose every lookup was read beside it: only its calculated fields are computed.
+    void deriveFromReadLookups(Row& row);
     Row emptyRow() const;
     int fieldCount() const { return int(m_fields.size()); }
 
@@ -168,6 +170,7 @@ private:
     // Lookups sharing a table and a key are answered by one search; after an assignment only
     // those keyed on the assigned field search again.
     void computeDerived(Row& row, TField* assigned = nullptr);
+    void computeCalculated(Row& row);
     void lookUp(LookupGroup& g, const QVariant& key, std::vector<QVariant>& results);
     void completeDerived() const;
     void buildLookups();

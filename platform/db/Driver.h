@@ -51,6 +51,10 @@ public:
     virtual qint64 changes() const = 0;              // rows touched by the last statement
     virtual void begin() = 0;
     virtual void commit() = 0;
+    // Where the engine can, the commit() that follows is sent with the next statement, after
+    // it and in the same exchange: that statement still runs inside the transaction, and a
+    // failure of the commit is raised by it.
+    virtual void commitWithNext() {}
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0; // as the engine sees it
     virtual bool tableExists(const QString& table) = 0;
@@ -81,6 +85,8 @@ public:
     // Changes each time the connection is made anew after it was lost: a transaction begun in
     // an earlier session is gone.
     virtual int session() const { return 0; }
+    // Counts the statements that failed on the connection.
+    virtual quint64 failures() const { return 0; }
     // Where an engine of row locks makes a short write of its own, committed at once, while
     // this connection's transaction is open: the rows it touches are then not held for as long
     // as that transaction lasts. Null where one lock covers every write anyway.

@@ -88,6 +88,7 @@ void PostgresLink::connect()
     // The server's notices (an index already there, a transaction already ended) are for no one.
     PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
     ++m_session;
+    m_commit = Commit::None;
     m_forgotten.clear();
     m_dropAll = false;
     m_prepared.clear();
@@ -127,6 +128,7 @@ bool PostgresLink::dropUnsentBegin() { return std::exchange(m_beginPending, fals
 
 void PostgresLink::fail(PGresult* r)
 {
+    ++failures;
     const QString text = primaryText(r, m_conn);
     const QByteArray state = r ? QByteArray(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QByteArray();
     PQclear(r);
@@ -227,19 +229,24 @@ PGresult* PostgresLink::run(const std::function<int(PGconn*)>& send) { return ch
 
 // The command, with what goes ahead of it and the parsing of its statement, in one exchange;
 // the result that tells how it ended, not yet checked.
-PGresult* PostgresLink::exchange(const std::function<int(PGconn*)>& send, Parse* parse)
+PGresult* PostgresLink::exchange(const std::function<int(PGconn*)>& send, Parse* parse, bool runsStatement)
 {
     PGconn* c = handle();
     const bool begins = m_beginPending;
     const std::vector<QByteArray> ahead = takeAhead();
+    std::vector<QByteArray> after;
+    if (runsStatement && m_commit == Commit::Pending) {
+        after.push_back("COMMIT");
+        m_commit = Commit::Sent;
+    }
     PGresult* r = nullptr;
-    if (ahead.empty() && !parse) {
+    if (ahead.empty() && !parse && after.empty()) {
         if (send(c)) {
             ++roundTrips;
             r = lastResult();
         }
     } else {
-        r = pipelined(ahead, send, parse);
+        r = pipelined(ahead, send, parse, after);
     }
     keepBeginUnsent(begins, r);
     return r;
@@ -259,7 +266,7 @@ void PostgresLink::keepBeginUnsent(bool begins, const PGresult* r)
 // them in order, and after the first that fails it runs none of the rest. The first failure
 // is the one that tells how the exchange ended.
 PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const std::function<int(PGconn*)>& send,
-                                  Parse* parse)
+                                  Parse* parse, const std::vector<QByteArray>& after)
 {
     PGconn* c = m_conn;
     if (!PQenterPipelineMode(c))
@@ -275,14 +282,18 @@ PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const st
         ++commands;
     }
     sent = sent && send(c);
-    ++commands;
+    const int command = commands++;
+    for (const QByteArray& statement : after) {
+        sent = sent && PQsendQueryParams(c, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        ++commands;
+    }
     sent = sent && PQpipelineSync(c);
     ++roundTrips;
     PGresult* failure = nullptr;
     PGresult* last = nullptr;
     QElapsedTimer since;
     since.start();
-    const int parsing = parse ? commands - 2 : -1;
+    const int parsing = parse ? command - 1 : -1;
     for (int i = 0; sent && i < commands && PQstatus(c) == CONNECTION_OK; ++i) {
         while (PGresult* r = nextResult(c, since)) {
             const ExecStatusType status = PQresultStatus(r);
@@ -290,7 +301,7 @@ PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const st
                 parse->parsed = true;
             if (status == PGRES_FATAL_ERROR && !failure) {
                 failure = r;
-            } else if (i == commands - 1 && !failure && status != PGRES_PIPELINE_ABORTED) {
+            } else if (i == command && !failure && status != PGRES_PIPELINE_ABORTED) {
                 PQclear(last);
                 last = r;
             } else {
@@ -388,7 +399,7 @@ PGresult* PostgresLink::runPrepared(const QByteArray& sql, int params, const cha
         const bool idle = !inTransaction();
         PGresult* r = exchange(
             [&](PGconn* c) { return PQsendQueryPrepared(c, name.constData(), params, values, nullptr, nullptr, 0); },
-            parses ? &parse : nullptr);
+            parses ? &parse : nullptr, true);
         // Parsed even when the run failed: the name is the session's from now on.
         if (parses && parse.parsed)
             kept(sql, name);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <libpq-fe.h>
 #include <list>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -33,6 +34,11 @@ public:
     // without asking the server, and tells whether there was one.
     void beginWithNext() { m_beginPending = true; }
     bool dropUnsentBegin();
+    // The transaction's commit goes with the next command run by name, after it, in the same
+    // exchange; `takeSentCommit` tells whether it went (its failure was that command's), and
+    // forgets it either way.
+    void commitWithNext() { m_commit = Commit::Pending; }
+    bool takeSentCommit() { return std::exchange(m_commit, Commit::None) == Commit::Sent; }
 
     // Runs text of one or more statements with no parameters.
     void exec(const QByteArray& sql);
@@ -52,6 +58,7 @@ public:
     QByteArray newStatementName();
 
     qint64 changes = 0; // rows touched by the last statement
+    quint64 failures = 0; // statements the server refused or that lost the connection
     int readers = 0;    // cursors open in the read transaction
 
 private:
@@ -63,8 +70,9 @@ private:
     [[noreturn]] void fail(PGresult* result);
     PGresult* check(PGresult* result);
     void connect();
-    PGresult* exchange(const std::function<int(PGconn*)>& send, Parse* parse);
-    PGresult* pipelined(const std::vector<QByteArray>& ahead, const std::function<int(PGconn*)>& send, Parse* parse);
+    PGresult* exchange(const std::function<int(PGconn*)>& send, Parse* parse, bool runsStatement = false);
+    PGresult* pipelined(const std::vector<QByteArray>& ahead, const std::function<int(PGconn*)>& send, Parse* parse,
+                        const std::vector<QByteArray>& after);
     std::vector<QByteArray> takeAhead();
     void keepBeginUnsent(bool begins, const PGresult* result);
     PGresult* lastResult(); // of the command whose answer is coming, after waiting for it
@@ -81,6 +89,7 @@ private:
     int m_session = 0;
     int m_names = 0;
     bool m_beginPending = false;
+    enum class Commit { None, Pending, Sent } m_commit = Commit::None;
     bool m_dropAll = false;               // every statement of the session is let go of
     std::vector<QByteArray> m_forgotten;  // names let go of, dropped with the next command
     std::list<QByteArray> m_preparedOrder; // statement texts, the least recently run first

@@ -12,6 +12,16 @@ constexpr size_t kept = 128; // the rows before the end the window keeps, as a c
 
 }
 
+// A lookup into another open table of the same database by a key of the same kind.
+bool TTable::readableWithRow(const TField& field) const
+{
+    auto* into = dynamic_cast<TTable*>(field.LookupDataSet);
+    const TField* key = FindField(field.KeyFields);
+    const TField* intoKey = into ? into->FindField(field.LookupKeyFields) : nullptr;
+    return into && into->Active() && into->database() == database() && key && intoKey && key->isStored()
+        && intoKey->DataType() == key->DataType() && (key->DataType() != TFieldType::ftString || key->Size <= intoKey->Size);
+}
+
 // A lookup field read beside its row, as the row's own lookup finds it: the first row of the
 // lookup table, in that table's order, whose key equals the row's, after that table's pending
 // row is settled; nothing while that table is closed.
@@ -60,6 +70,38 @@ void TTable::WalkColumns(const std::vector<const TField*>& fields, const std::fu
         lookupAt[c] = int(cols.size());
         cols << lookupColumn(*f);
     }
+    // Every lookup of the table is read beside the rows as well, where each can be: the row
+    // the walk ends on is then current with its lookups as its own would find them, in the
+    // same statement that read it, and needs no lookup of its own.
+    struct Beside {
+        const TField* field;
+        ColumnType as; // of the result field, as the row's own lookup reads it
+        int column;
+    };
+    std::vector<Beside> beside;
+    bool allBeside = true;
+    for (const TField* f : Fields()) {
+        if (f->FieldKind != TFieldKind::fkLookup)
+            continue;
+        const auto* into = dynamic_cast<const TTable*>(f->LookupDataSet);
+        const TField* result = into && into->Active() ? into->FindField(f->LookupResultField) : nullptr;
+        if (!result || !readableWithRow(*f)) {
+            allBeside = false;
+            break;
+        }
+        beside.push_back({f, result->columnType(), 0});
+    }
+    if (!allBeside)
+        beside.clear();
+    for (Beside& b : beside) {
+        for (size_t c = 0; c < fields.size() && !b.column; ++c)
+            if (fields[c] == b.field)
+                b.column = lookupAt[c];
+        if (!b.column) {
+            b.column = int(cols.size());
+            cols << lookupColumn(*b.field);
+        }
+    }
     const Where r = range();
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1String(", ")), m_table);
     if (!r.sql.isEmpty())
@@ -82,6 +124,8 @@ void TTable::WalkColumns(const std::vector<const TField*>& fields, const std::fu
         for (size_t c = 0; c < fields.size(); ++c)
             values[c] = lookupAt[c] < 0 ? row.values[size_t(fields[c]->index())]
                                         : fields[c]->convert(s->value(lookupAt[c], fields[c]->columnType()));
+        for (const Beside& b : beside)
+            row.values[size_t(b.field->index())] = b.field->convert(s->value(b.column, b.as));
         if (last.size() == kept)
             last.pop_front();
         last.push_back(std::move(row));
@@ -98,6 +142,8 @@ void TTable::WalkColumns(const std::vector<const TField*>& fields, const std::fu
     m_viewBase = -1;
     // First leaves the start marked, and each Next that moves clears it.
     setEofBof(true, rows <= 1);
+    if (!m_win.empty() && allBeside)
+        deriveFromReadLookups(m_win.back());
     resync();
     notify(DataEventKind::RecordChanged);
 }
