@@ -22,6 +22,9 @@ public:
     virtual ~LookupPlan() = default;
     virtual void run(const QVariant& key, std::vector<QVariant>& results) = 0; // nulls when none
     // The same for several keys at once, the results in the keys' order.
+    // Where an answer read beside another statement still holds: the same number while the
+    // lookup's connection made no exchange since and the table kept its order; 0 where none does.
+    virtual quint64 answersAt() const { return 0; }
     virtual void runMany(const std::vector<QVariant>& keys, std::vector<std::vector<QVariant>>& results)
     {
         results.resize(keys.size());
@@ -97,6 +100,11 @@ public:
     const QVariant& bufferValue(int index) const;
     void assign(TField* field, const QVariant& value);
 
+    // The answers of the current row's lookups `fields`, by the keys `keys`, read with their
+    // result fields' types beside another statement: the next lookup of the same key takes
+    // them while they still hold (LookupPlan::answersAt), instead of asking again.
+    void offerLookups(const std::vector<const TField*>& fields, const std::vector<QVariant>& keys,
+                      const std::vector<QVariant>& answers);
     // `forSnapshot`: the lookup serves rows of a query, read from the query's own snapshot.
     virtual std::unique_ptr<LookupPlan> prepareLookup(const QString& keyField, const QStringList& resultFields,
                                                       bool forSnapshot);
@@ -166,6 +174,9 @@ private:
         // answers by whole-number key are kept until it is closed (a list of a million orders
         // names a hundred thousand clients, each many times).
         QHash<qint64, std::vector<QVariant>> answers;
+        QVariant offeredKey; // answers read beside another statement, see offerLookups
+        std::vector<QVariant> offered;
+        quint64 offeredAt = 0;
     };
     // Lookups sharing a table and a key are answered by one search; after an assignment only
     // those keyed on the assigned field search again.

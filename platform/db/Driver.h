@@ -87,6 +87,10 @@ public:
     virtual int session() const { return 0; }
     // Counts the statements that failed on the connection.
     virtual quint64 failures() const { return 0; }
+    // Counts the connection's exchanges with a server, each a round trip; 0 on an engine with
+    // no server. An answer read in the latest exchange is the one a statement sent now would
+    // get but for another program's commit in between, which could as well have come later.
+    virtual quint64 exchanges() const { return 0; }
     // Where an engine of row locks makes a short write of its own, committed at once, while
     // this connection's transaction is open: the rows it touches are then not held for as long
     // as that transaction lasts. Null where one lock covers every write anyway.

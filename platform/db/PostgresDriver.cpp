@@ -147,6 +147,7 @@ public:
     void lockTable(const QString& table) override { exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table)); }
     int session() const override { return m_main->session(); }
     quint64 failures() const override { return m_main->failures; }
+    quint64 exchanges() const override { return m_main->exchanges; }
     Connection* separateWriter() override
     {
         if (!m_writer)

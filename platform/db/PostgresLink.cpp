@@ -178,6 +178,7 @@ void PostgresLink::exec(const QByteArray& sql)
     text += sql;
     PGresult* r = nullptr;
     if (PQsendQuery(c, text.constData())) {
+        ++exchanges;
         ++roundTrips;
         r = lastResult();
     }
@@ -191,6 +192,7 @@ PGresult* PostgresLink::await(int sent)
 {
     if (!sent)
         fail(nullptr);
+    ++exchanges;
     ++roundTrips;
     return check(lastResult());
 }
@@ -242,6 +244,7 @@ PGresult* PostgresLink::exchange(const std::function<int(PGconn*)>& send, Parse*
     PGresult* r = nullptr;
     if (ahead.empty() && !parse && after.empty()) {
         if (send(c)) {
+            ++exchanges;
             ++roundTrips;
             r = lastResult();
         }
@@ -288,6 +291,7 @@ PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const st
         ++commands;
     }
     sent = sent && PQpipelineSync(c);
+    ++exchanges;
     ++roundTrips;
     PGresult* failure = nullptr;
     PGresult* last = nullptr;

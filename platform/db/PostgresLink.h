@@ -59,6 +59,7 @@ public:
 
     qint64 changes = 0; // rows touched by the last statement
     quint64 failures = 0; // statements the server refused or that lost the connection
+    quint64 exchanges = 0; // with the server, each a round trip
     int readers = 0;    // cursors open in the read transaction
 
 private:

@@ -102,18 +102,50 @@ void TTable::WalkColumns(const std::vector<const TField*>& fields, const std::fu
             cols << lookupColumn(*b.field);
         }
     }
+    // The master's lookups of its current row go in the same statement where a statement is a
+    // round trip: the master edited next (its total stored after a line) finds them answered.
+    struct Ahead {
+        const TField* field;
+        ColumnType as;
+        int column;
+        QVariant key;
+        QVariant answer;
+    };
+    std::vector<Ahead> ahead;
+    QVariantList params;
+    auto* master = dynamic_cast<TTable*>(MasterSource ? MasterSource->DataSet() : nullptr);
+    if (master && master->Active() && master->database() == database() && conn().exchanges() != 0)
+        for (const TField* f : master->Fields()) {
+            if (f->FieldKind != TFieldKind::fkLookup || !master->readableWithRow(*f))
+                continue;
+            auto* into = static_cast<TTable*>(f->LookupDataSet);
+            const TField* result = into->FindField(f->LookupResultField);
+            const QVariant key = master->FieldByName(f->KeyFields)->Value();
+            if (!result || !key.isValid())
+                continue;
+            into->settle();
+            ahead.push_back({f, result->columnType(), int(cols.size()), key, {}});
+            cols << QStringLiteral("(SELECT %1 FROM %2 AS found WHERE %3 = ? ORDER BY %4 LIMIT 1)")
+                        .arg(sqlIdentifier(f->LookupResultField), into->m_table, sqlIdentifier(f->LookupKeyFields),
+                             into->orderBy(false));
+            params << into->FieldByName(f->LookupKeyFields)->convert(key);
+        }
     const Where r = range();
+    params += r.params;
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1String(", ")), m_table);
     if (!r.sql.isEmpty())
         sql += QStringLiteral(" WHERE ") + r.sql;
     sql += QStringLiteral(" ORDER BY ") + orderBy(false);
     StatementRun s(statement(sql));
-    for (int i = 0; i < r.params.size(); ++i)
-        s->bind(i, r.params[i]);
+    for (int i = 0; i < params.size(); ++i)
+        s->bind(i, params[i]);
     std::deque<Row> last;
     qint64 rows = 0;
     std::vector<QVariant> values(fields.size());
     while (s->step()) {
+        if (rows == 0)
+            for (Ahead& a : ahead)
+                a.answer = s->value(a.column, a.as);
         ++rows;
         Row row = emptyRow();
         row.rid = s->value(0, ColumnType::Integer).toLongLong();
@@ -132,6 +164,16 @@ void TTable::WalkColumns(const std::vector<const TField*>& fields, const std::fu
         each(values);
     }
     s.end();
+    if (rows > 0 && !ahead.empty()) {
+        std::vector<const TField*> fields;
+        std::vector<QVariant> keys, answers;
+        for (const Ahead& a : ahead) {
+            fields.push_back(a.field);
+            keys.push_back(a.key);
+            answers.push_back(a.answer);
+        }
+        master->offerLookups(fields, keys, answers);
+    }
     m_win = std::move(last);
     m_cur = int(m_win.size()) - 1;
     m_base = rows - qint64(m_win.size());
