@@ -33,6 +33,11 @@ public:
     // Rows the next steps give without asking the engine again (a server's rows already
     // received); 0 where every step asks it, or cheaply.
     virtual int rowsAtHand() const { return 0; }
+    // `read`, a read with its values bound, goes right after this statement's next run, in the
+    // same exchange, where the engine has exchanges; its own next run with the same values then
+    // takes that answer, or failure, while the connection made no other exchange since. Its
+    // bindings are left to it.
+    virtual void readAfter(const Statement& read) { (void)read; }
 };
 
 // One storage connection. Statements from prepare() run on it and are always stepped to their

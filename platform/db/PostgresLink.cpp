@@ -64,7 +64,11 @@ PostgresLink::PostgresLink(std::vector<QByteArray> keys, std::vector<QByteArray>
     connect();
 }
 
-PostgresLink::~PostgresLink() { PQfinish(m_conn); }
+PostgresLink::~PostgresLink()
+{
+    PQclear(m_readAnswer);
+    PQfinish(m_conn);
+}
 
 void PostgresLink::connect()
 {
@@ -89,6 +93,8 @@ void PostgresLink::connect()
     PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
     ++m_session;
     m_commit = Commit::None;
+    m_readNext = {};
+    dropReadAhead();
     m_forgotten.clear();
     m_dropAll = false;
     m_prepared.clear();
@@ -171,6 +177,9 @@ std::vector<QByteArray> PostgresLink::takeAhead()
 void PostgresLink::exec(const QByteArray& sql)
 {
     PGconn* c = handle();
+    if (m_readAnswer && !succeeded(m_readAnswer))
+        PQclear(check(std::exchange(m_readAnswer, nullptr)));
+    dropReadAhead();
     const bool begins = m_beginPending;
     QByteArray text;
     for (const QByteArray& statement : takeAhead())
@@ -231,9 +240,13 @@ PGresult* PostgresLink::run(const std::function<int(PGconn*)>& send) { return ch
 
 // The command, with what goes ahead of it and the parsing of its statement, in one exchange;
 // the result that tells how it ended, not yet checked.
-PGresult* PostgresLink::exchange(const std::function<int(PGconn*)>& send, Parse* parse, bool runsStatement)
+PGresult* PostgresLink::exchange(const std::function<int(PGconn*)>& send, Parse* parse, bool runsStatement,
+                                 const std::function<int(PGconn*)>& read, PGresult** readResult)
 {
     PGconn* c = handle();
+    if (m_readAnswer && !succeeded(m_readAnswer))
+        PQclear(check(std::exchange(m_readAnswer, nullptr)));
+    dropReadAhead();
     const bool begins = m_beginPending;
     const std::vector<QByteArray> ahead = takeAhead();
     std::vector<QByteArray> after;
@@ -242,14 +255,14 @@ PGresult* PostgresLink::exchange(const std::function<int(PGconn*)>& send, Parse*
         m_commit = Commit::Sent;
     }
     PGresult* r = nullptr;
-    if (ahead.empty() && !parse && after.empty()) {
+    if (ahead.empty() && !parse && after.empty() && !read) {
         if (send(c)) {
             ++exchanges;
             ++roundTrips;
             r = lastResult();
         }
     } else {
-        r = pipelined(ahead, send, parse, after);
+        r = pipelined(ahead, send, parse, after, read, readResult);
     }
     keepBeginUnsent(begins, r);
     return r;
@@ -269,7 +282,8 @@ void PostgresLink::keepBeginUnsent(bool begins, const PGresult* r)
 // them in order, and after the first that fails it runs none of the rest. The first failure
 // is the one that tells how the exchange ended.
 PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const std::function<int(PGconn*)>& send,
-                                  Parse* parse, const std::vector<QByteArray>& after)
+                                  Parse* parse, const std::vector<QByteArray>& after, const std::function<int(PGconn*)>& read,
+                                  PGresult** readResult)
 {
     PGconn* c = m_conn;
     if (!PQenterPipelineMode(c))
@@ -290,6 +304,11 @@ PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const st
         sent = sent && PQsendQueryParams(c, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
         ++commands;
     }
+    int reading = -1;
+    if (read) {
+        sent = sent && read(c);
+        reading = commands++;
+    }
     sent = sent && PQpipelineSync(c);
     ++exchanges;
     ++roundTrips;
@@ -303,7 +322,13 @@ PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const st
             const ExecStatusType status = PQresultStatus(r);
             if (i == parsing && status == PGRES_COMMAND_OK)
                 parse->parsed = true;
-            if (status == PGRES_FATAL_ERROR && !failure) {
+            if (i == reading) {
+                // The read's own answer, failed or not, kept for its own run.
+                if (status != PGRES_PIPELINE_ABORTED && !failure && readResult && !*readResult)
+                    *readResult = r;
+                else
+                    PQclear(r);
+            } else if (status == PGRES_FATAL_ERROR && !failure) {
                 failure = r;
             } else if (i == command && !failure && status != PGRES_PIPELINE_ABORTED) {
                 PQclear(last);
@@ -393,17 +418,66 @@ void PostgresLink::prepare(const QByteArray& sql, int params)
 // A statement run by its kept name. One the server no longer has as it was parsed is parsed
 // again: at once when no transaction is open, else at the next try, the transaction being
 // ended by the failure as by any other.
+// The answer of the read sent ahead, when this is its run; a failed one is told here in any case.
+PGresult* PostgresLink::takeReadAhead(const QByteArray& sql, int params, const char* const* values)
+{
+    if (!m_readAnswer)
+        return nullptr;
+    bool same = m_readAt == exchanges && sql == m_readAhead.sql && params == m_readAhead.params;
+    for (int i = 0; same && i < params; ++i)
+        same = (values[i] == nullptr) == bool(m_readAhead.nulls[size_t(i)])
+            && (!values[i] || m_readAhead.values[size_t(i)] == values[i]);
+    if (same || !succeeded(m_readAnswer)) {
+        m_readAhead = {};
+        return std::exchange(m_readAnswer, nullptr);
+    }
+    dropReadAhead();
+    return nullptr;
+}
+
+void PostgresLink::dropReadAhead()
+{
+    PQclear(m_readAnswer);
+    m_readAnswer = nullptr;
+    m_readAhead = {};
+}
+
 PGresult* PostgresLink::runPrepared(const QByteArray& sql, int params, const char* const* values)
 {
+    if (PGresult* answered = takeReadAhead(sql, params, values))
+        return check(answered);
+    Read read = std::exchange(m_readNext, {});
+    // Only a statement parsed already, and not with a commit that would end the transaction
+    // before it.
+    const auto readKept = m_prepared.constFind(read.sql);
+    if (read.sql.isEmpty() || readKept == m_prepared.cend() || m_commit == Commit::Pending)
+        read = {};
+    const QByteArray readName = read.sql.isEmpty() ? QByteArray() : readKept->name;
+    std::vector<const char*> readValues;
+    for (int i = 0; i < read.params; ++i)
+        readValues.push_back(read.nulls[size_t(i)] ? nullptr : read.values[size_t(i)].constData());
     for (int attempt = 0;; ++attempt) {
         handle();
         Parse parse;
         const QByteArray name = preparedName(sql, params, &parse);
         const bool parses = !parse.name.isEmpty();
         const bool idle = !inTransaction();
+        PGresult* readResult = nullptr;
+        const std::function<int(PGconn*)> sendRead = read.sql.isEmpty() || attempt > 0 ? std::function<int(PGconn*)>() : [&](PGconn* c) {
+            return PQsendQueryPrepared(c, readName.constData(), read.params, readValues.data(), nullptr, nullptr, 0);
+        };
         PGresult* r = exchange(
             [&](PGconn* c) { return PQsendQueryPrepared(c, name.constData(), params, values, nullptr, nullptr, 0); },
-            parses ? &parse : nullptr, true);
+            parses ? &parse : nullptr, true, sendRead, &readResult);
+        if (readResult) {
+            if (succeeded(r)) {
+                m_readAhead = read;
+                m_readAnswer = readResult;
+                m_readAt = exchanges;
+            } else {
+                PQclear(readResult);
+            }
+        }
         // Parsed even when the run failed: the name is the session's from now on.
         if (parses && parse.parsed)
             kept(sql, name);

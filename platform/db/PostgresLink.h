@@ -51,6 +51,17 @@ public:
     // connection or a change of the schema parses it again.
     void prepare(const QByteArray& sql, int params);
     PGresult* runPrepared(const QByteArray& sql, int params, const char* const* values);
+    // A read of a kept statement sent after the next command run by name, in the same
+    // exchange; its own run with the same values takes its answer while no other exchange was
+    // made since. A failed one is told by the next command, whatever it is: the server
+    // refuses the rest of the transaction.
+    struct Read {
+        QByteArray sql;
+        int params = 0;
+        std::vector<QByteArray> values;
+        std::vector<bool> nulls;
+    };
+    void readAfterNext(Read read) { m_readNext = std::move(read); }
     PGresult* describePrepared(const QByteArray& sql, int params);
     // A command with parameters, sent with whatever waits to go with the next one.
     PGresult* run(const std::function<int(PGconn*)>& send);
@@ -71,9 +82,13 @@ private:
     [[noreturn]] void fail(PGresult* result);
     PGresult* check(PGresult* result);
     void connect();
-    PGresult* exchange(const std::function<int(PGconn*)>& send, Parse* parse, bool runsStatement = false);
+    PGresult* exchange(const std::function<int(PGconn*)>& send, Parse* parse, bool runsStatement = false,
+                       const std::function<int(PGconn*)>& read = {}, PGresult** readResult = nullptr);
     PGresult* pipelined(const std::vector<QByteArray>& ahead, const std::function<int(PGconn*)>& send, Parse* parse,
-                        const std::vector<QByteArray>& after);
+                        const std::vector<QByteArray>& after, const std::function<int(PGconn*)>& read = {},
+                        PGresult** readResult = nullptr);
+    PGresult* takeReadAhead(const QByteArray& sql, int params, const char* const* values);
+    void dropReadAhead();
     std::vector<QByteArray> takeAhead();
     void keepBeginUnsent(bool begins, const PGresult* result);
     PGresult* lastResult(); // of the command whose answer is coming, after waiting for it
@@ -91,6 +106,10 @@ private:
     int m_names = 0;
     bool m_beginPending = false;
     enum class Commit { None, Pending, Sent } m_commit = Commit::None;
+    Read m_readNext;          // to go after the next command; no sql: none
+    Read m_readAhead;         // answered, with its answer
+    PGresult* m_readAnswer = nullptr;
+    quint64 m_readAt = 0;     // the exchange that answered it
     bool m_dropAll = false;               // every statement of the session is let go of
     std::vector<QByteArray> m_forgotten;  // names let go of, dropped with the next command
     std::list<QByteArray> m_preparedOrder; // statement texts, the least recently run first

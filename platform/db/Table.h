@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/DataSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/Driver.h"
 
 #include <QHash>
 #include <deque>
@@ -117,6 +118,27 @@ private:
     const std::vector<QVariant>* heldRow(qint64 rid);
     void holdWritten(qint64 rid, const Statement& written, int firstColumn, bool keepOthers);
     bool heldStill(const TDatabase::WriteMark& expected);
+    void walkAfterInsert(Statement& insert);
+    struct WalkPlan {
+        QString sql;
+        QVariantList params;
+        std::vector<int> lookupAt; // the column of each walked lookup field, -1 for a stored one
+        struct Beside {
+            const TField* field;
+            ColumnType as; // of the result field, as the row's own lookup reads it
+            int column;
+        };
+        std::vector<Beside> beside;
+        struct Ahead {
+            const TField* field;
+            ColumnType as;
+            int column;
+            QVariant key;
+        };
+        std::vector<Ahead> ahead;
+        TTable* master = nullptr;
+    };
+    WalkPlan walkPlan(const std::vector<const TField*>& fields);
     QString lookupColumn(const TField& field);
     bool readableWithRow(const TField& field) const;
     bool rowExists(qint64 rid);
@@ -142,6 +164,7 @@ private:
         QString text;
     };
     std::vector<LookupColumn> m_lookupColumns; // the lookups WalkColumns has read beside rows
+    std::vector<const TField*> m_walked; // the fields of the range's walk since the last insert
     QString m_indexName;
     int m_orderGeneration = 0;
     QVariantList m_range;

@@ -38,6 +38,7 @@ void TTable::writeInsert(Row& row)
     const bool keepOthers = heldStill(expected);
     if (m_returnsStored) {
         Statement& s = statement(m_insertSql + QStringLiteral(" RETURNING rid, ") + m_storedColumns.join(QLatin1String(", ")));
+        walkAfterInsert(s);
         for (int i = 1; i < params.size(); ++i)
             s.bind(i - 1, params[i]);
         try {
@@ -264,6 +265,29 @@ bool TTable::rereadCurrent(Row& out)
     s.end();
     out = cur;
     return found;
+}
+
+// A range walked after the table's last insert (an order's lines summed after each one) is
+// walked after this one too: the walk goes in the insert's exchange, read as it would be read
+// next, while every table it reads is settled, so that reading it changes nothing.
+void TTable::walkAfterInsert(Statement& insert)
+{
+    const std::vector<const TField*> walked = std::exchange(m_walked, {});
+    if (!m_ranged || walked.empty())
+        return;
+    const auto settled = [](const TDataSet* table) { return table && table->State() == TDataSetState::dsBrowse; };
+    auto* master = MasterSource ? MasterSource->DataSet() : nullptr;
+    for (const TDataSet* owner : {static_cast<const TDataSet*>(this), static_cast<const TDataSet*>(master)})
+        if (owner)
+            for (const TField* f : owner->Fields())
+                if (f->FieldKind == TFieldKind::fkLookup && !settled(f->LookupDataSet))
+                    return;
+    const WalkPlan plan = walkPlan(walked);
+    Statement& walk = statement(plan.sql);
+    for (int i = 0; i < plan.params.size(); ++i)
+        walk.bind(i, plan.params[i]);
+    insert.readAfter(walk);
+    walk.reset();
 }
 
 bool TTable::heldStill(const TDatabase::WriteMark& expected)
