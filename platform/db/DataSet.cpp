@@ -1,6 +1,7 @@
 #include "platform/db/DataSet.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/Turn.h"
 
 #include <QScopedValueRollback>
 #include <QSet>
@@ -216,7 +217,7 @@ void TDataSet::computeDerived(Row& row, TField* assigned)
                 names << f->LookupResultField;
             g.plan = g.table->prepareLookup(g.lookupKey, names, readsSnapshot());
         }
-        if (g.offeredAt != 0 && g.offeredAt == g.plan->answersAt() && g.offeredKey == key)
+        if (g.offeredAt != 0 && sameTurn(g.offeredTurn) && g.offeredAt == g.plan->answersAt() && g.offeredKey == key)
             results = g.offered;
         else
             lookUp(g, key, results);
@@ -268,6 +269,7 @@ void TDataSet::offerLookups(const std::vector<const TField*>& fields, const std:
         g.offeredKey = key;
         g.offered = std::move(offered);
         g.offeredAt = g.plan->answersAt();
+        g.offeredTurn = currentTurn();
     }
 }
 

@@ -102,7 +102,8 @@ public:
 
     // The answers of the current row's lookups `fields`, by the keys `keys`, read with their
     // result fields' types beside another statement: the next lookup of the same key takes
-    // them while they still hold (LookupPlan::answersAt), instead of asking again.
+    // them while they still hold (LookupPlan::answersAt), within the same turn of the program
+    // (Turn.h), instead of asking again.
     void offerLookups(const std::vector<const TField*>& fields, const std::vector<QVariant>& keys,
                       const std::vector<QVariant>& answers);
     // `forSnapshot`: the lookup serves rows of a query, read from the query's own snapshot.
@@ -177,6 +178,7 @@ private:
         QVariant offeredKey; // answers read beside another statement, see offerLookups
         std::vector<QVariant> offered;
         quint64 offeredAt = 0;
+        quint64 offeredTurn = 0; // they stand for a later answer within this turn only
     };
     // Lookups sharing a table and a key are answered by one search; after an assignment only
     // those keyed on the assigned field search again.

@@ -3,6 +3,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/PostgresDriver.h"
 #include "platform/db/ServerSecurity.h"
+#include "platform/db/Turn.h"
 #include "platform/db/Wait.h"
 
 #include <QElapsedTimer>
@@ -423,7 +424,7 @@ PGresult* PostgresLink::takeReadAhead(const QByteArray& sql, int params, const c
 {
     if (!m_readAnswer)
         return nullptr;
-    bool same = m_readAt == exchanges && sql == m_readAhead.sql && params == m_readAhead.params;
+    bool same = m_readAt == exchanges && sameTurn(m_readTurn) && sql == m_readAhead.sql && params == m_readAhead.params;
     for (int i = 0; same && i < params; ++i)
         same = (values[i] == nullptr) == bool(m_readAhead.nulls[size_t(i)])
             && (!values[i] || m_readAhead.values[size_t(i)] == values[i]);
@@ -474,6 +475,7 @@ PGresult* PostgresLink::runPrepared(const QByteArray& sql, int params, const cha
                 m_readAhead = read;
                 m_readAnswer = readResult;
                 m_readAt = exchanges;
+                m_readTurn = currentTurn();
             } else {
                 PQclear(readResult);
             }

@@ -53,7 +53,7 @@ public:
     PGresult* runPrepared(const QByteArray& sql, int params, const char* const* values);
     // A read of a kept statement sent after the next command run by name, in the same
     // exchange; its own run with the same values takes its answer while no other exchange was
-    // made since. A failed one is told by the next command, whatever it is: the server
+    // made since, in the same turn of the program (Turn.h). A failed one is told by the next command, whatever it is: the server
     // refuses the rest of the transaction.
     struct Read {
         QByteArray sql;
@@ -110,6 +110,7 @@ private:
     Read m_readAhead;         // answered, with its answer
     PGresult* m_readAnswer = nullptr;
     quint64 m_readAt = 0;     // the exchange that answered it
+    quint64 m_readTurn = 0;   // and the program's turn (Turn.h)
     bool m_dropAll = false;               // every statement of the session is let go of
     std::vector<QByteArray> m_forgotten;  // names let go of, dropped with the next command
     std::list<QByteArray> m_preparedOrder; // statement texts, the least recently run first

@@ -37,8 +37,14 @@ struct Shop {
         Dados = nullptr;
     }
     void exec(const QString& sql) { dados->BancodeDados->connection().exec(sql); }
-    // Another desk's statement, committed at once.
-    void elsewhere(const QString& sql) const { vqtest::serverExec(sql, alias.database); }
+    // Another desk's statement, committed while this desk's operator types: the program's event
+    // loop runs meanwhile.
+    void elsewhere(const QString& sql) const
+    {
+        QCoreApplication::processEvents();
+        vqtest::serverExec(sql, alias.database);
+        QCoreApplication::processEvents();
+    }
     QString seenElsewhere(const QString& sql) const
     {
         PGconn* c = vqtest::serverConnect(alias.database, "postgres");
