@@ -178,7 +178,8 @@ std::vector<QByteArray> PostgresLink::takeAhead()
 void PostgresLink::exec(const QByteArray& sql)
 {
     PGconn* c = handle();
-    if (m_readAnswer && !succeeded(m_readAnswer))
+    // A rollback ends the transaction a failed read ahead spoiled: it is then told no more.
+    if (m_readAnswer && !succeeded(m_readAnswer) && sql != "ROLLBACK")
         PQclear(check(std::exchange(m_readAnswer, nullptr)));
     dropReadAhead();
     const bool begins = m_beginPending;
