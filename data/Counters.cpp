@@ -104,8 +104,12 @@ int drawCode(db::TDatabase& database, const QString& tableName, const QString& c
     }
     return inWriteTransaction(database, [&](db::Connection& c, bool joins) {
         const int code = drawWith(database, c, table, counter, counterName, joins);
-        if (readBack)
+        if (readBack) {
+            // The draw's own transaction ends with the read-back's statement, in one exchange.
+            if (!joins)
+                c.commitWithNext();
             readBack();
+        }
         return code;
     });
 }

@@ -14,7 +14,8 @@ class TDatabase;
 // on a connection of its own; otherwise it is stored at once by a short transaction of its
 // own. `readBack` runs while the draw still holds the write lock, so what it reads is this
 // draw's row, except after a draw stored on the connection of its own: other desks may have
-// drawn since, and the returned code is the one drawn. A failed draw leaves nothing behind.
+// drawn since, and the returned code is the one drawn. A draw of its own short transaction
+// commits with `readBack`'s first statement, so it reads with one. A failed draw leaves nothing behind.
 // An empty table gets its one row here.
 int drawCode(db::TDatabase& database, const QString& table, const QString& counter, const std::function<void()>& readBack);
 

@@ -1,6 +1,7 @@
 #include "platform/db/DataSet.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/Turn.h"
 
 #include <QScopedValueRollback>
 #include <algorithm>
@@ -163,12 +164,22 @@ void TDataSet::computeDerived(Row& row, TField* assigned)
                 names << f->LookupResultField;
             g.plan = g.table->prepareLookup(g.lookupKey, names, readsSnapshot());
         }
-        lookUp(g, key, results);
+        if (g.offeredAt != 0 && sameTurn(g.offeredTurn) && g.offeredAt == g.plan->answersAt() && g.offeredKey == key)
+            results = g.offered;
+        else
+            lookUp(g, key, results);
+        g.offeredAt = 0;
         for (size_t i = 0; i < g.fields.size(); ++i)
             row.values[size_t(g.fields[i]->index())] = g.fields[i]->convert(results[i]);
     }
     m_lookupResults = std::move(results);
     row.lookupsRead = false;
+    computeCalculated(row);
+    row.derived = complete;
+}
+
+void TDataSet::computeCalculated(Row& row)
+{
     if (OnCalcFields) {
         for (TField* f : m_fields)
             if (f->FieldKind == TFieldKind::fkCalculated)
@@ -177,7 +188,37 @@ void TDataSet::computeDerived(Row& row, TField* assigned)
         const QScopedValueRollback calculating(m_calculating, true);
         OnCalcFields(*this);
     }
-    row.derived = complete;
+}
+
+void TDataSet::deriveFromReadLookups(Row& row)
+{
+    computeCalculated(row);
+    row.derived = true;
+}
+
+void TDataSet::offerLookups(const std::vector<const TField*>& fields, const std::vector<QVariant>& keys,
+                            const std::vector<QVariant>& answers)
+{
+    for (LookupGroup& g : m_lookups) {
+        g.offeredAt = 0;
+        if (!g.plan)
+            continue;
+        std::vector<QVariant> offered;
+        QVariant key;
+        for (TField* f : g.fields) {
+            const auto at = std::find(fields.begin(), fields.end(), f);
+            if (at == fields.end())
+                break;
+            key = keys[size_t(at - fields.begin())];
+            offered.push_back(answers[size_t(at - fields.begin())]);
+        }
+        if (offered.size() != g.fields.size())
+            continue;
+        g.offeredKey = key;
+        g.offered = std::move(offered);
+        g.offeredAt = g.plan->answersAt();
+        g.offeredTurn = currentTurn();
+    }
 }
 
 void TDataSet::resync()

@@ -23,6 +23,9 @@ public:
     virtual ~LookupPlan() = default;
     virtual void run(const QVariant& key, std::vector<QVariant>& results) = 0; // nulls when none
     // The same for several keys at once, the results in the keys' order.
+    // Where an answer read beside another statement still holds: the same number while the
+    // lookup's connection made no exchange since and the table kept its order; 0 where none does.
+    virtual quint64 answersAt() const { return 0; }
     virtual void runMany(const std::vector<QVariant>& keys, std::vector<std::vector<QVariant>>& results)
     {
         results.resize(keys.size());
@@ -100,6 +103,12 @@ public:
     const QVariant& bufferValue(int index) const;
     void assign(TField* field, const QVariant& value);
 
+    // The answers of the current row's lookups `fields`, by the keys `keys`, read with their
+    // result fields' types beside another statement: the next lookup of the same key takes
+    // them while they still hold (LookupPlan::answersAt), within the same turn of the program
+    // (Turn.h), instead of asking again.
+    void offerLookups(const std::vector<const TField*>& fields, const std::vector<QVariant>& keys,
+                      const std::vector<QVariant>& answers);
     // `forSnapshot`: the lookup serves rows of a query, read from the query's own snapshot.
     virtual std::unique_ptr<LookupPlan> prepareLookup(const QString& keyField, const QStringList& resultFields,
                                                       bool forSnapshot);
@@ -168,6 +177,8 @@ protected:
     void setEofBof(bool eof, bool bof) { m_eof = eof; m_bof = bof; }
     void settle();
     void updateRecord();
+    // A row whose every lookup was read beside it: only its calculated fields are computed.
+    void deriveFromReadLookups(Row& row);
     Row emptyRow() const;
     int fieldCount() const { return int(m_fields.size()); }
 
@@ -192,10 +203,15 @@ private:
         QString readKey;
         const TDatabase* readDatabase = nullptr;
         quint64 readMadeAt = 0;
+        QVariant offeredKey; // answers read beside another statement, see offerLookups
+        std::vector<QVariant> offered;
+        quint64 offeredAt = 0;
+        quint64 offeredTurn = 0; // they stand for a later answer within this turn only
     };
     // Lookups sharing a table and a key are answered by one search; after an assignment only
     // those keyed on the assigned field search again.
     void computeDerived(Row& row, TField* assigned = nullptr);
+    void computeCalculated(Row& row);
     void lookUp(LookupGroup& g, const QVariant& key, std::vector<QVariant>& results);
     void completeDerived() const;
     void buildLookups();

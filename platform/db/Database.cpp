@@ -116,7 +116,16 @@ void TDatabase::StartTransaction(const std::function<void()>& firstSteps)
     }
 }
 
-void TDatabase::beforeWrite()
+void TDatabase::beforeWrite(const QString& table)
+{
+    if (table.isEmpty())
+        ++m_unknownWrites;
+    else
+        ++m_tableWrites[table];
+    beforeLock();
+}
+
+void TDatabase::beforeLock()
 {
     Connection& c = connection();
     if (!m_inTransaction)
@@ -126,8 +135,16 @@ void TDatabase::beforeWrite()
         return;
     }
     c.begin();
+    ++m_transactions;
     m_engineBegun = true;
     m_session = c.session();
+}
+
+TDatabase::WriteMark TDatabase::writeMark(const QString& table)
+{
+    if (!m_inTransaction || !m_engineBegun || !m_conn || !m_conn->inTransaction() || m_conn->session() != m_session)
+        return {};
+    return {m_transactions, m_conn->failures(), m_session, m_unknownWrites, m_tableWrites.value(table)};
 }
 
 void TDatabase::keepWrite(const QString& sql, const QVariantList& params, bool touchesOneRow)
@@ -162,6 +179,7 @@ void TDatabase::dropIfUntouched()
 void TDatabase::redo()
 {
     Connection& c = *m_conn;
+    ++m_transactions;
     c.begin();
     try {
         for (const Write& w : m_writes) {
@@ -215,6 +233,7 @@ void TDatabase::Rollback()
 
 void TDatabase::endTransaction()
 {
+    ++m_transactions;
     m_inTransaction = false;
     m_engineBegun = false;
     m_writes.clear();

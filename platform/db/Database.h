@@ -3,6 +3,7 @@
 #include "platform/db/Driver.h"
 #include "platform/db/SchemaUpgrade.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <exception>
@@ -52,8 +53,25 @@ public:
     // program's transaction tells how to make it again should the engine undo the transaction
     // after a failure (a full disk, an I/O error): resume() then does it all again, so the work
     // in the operator's hands is whole again before anything else is read or written.
-    void beforeWrite();
+    // `table`: the SQL table the write is to change, where known. A read that locks rows
+    // comes after beforeLock(): it holds rows as a write does, and changes none.
+    void beforeWrite(const QString& table = QString());
+    void beforeLock();
     void keepWrite(const QString& sql, const QVariantList& params, bool touchesOneRow);
+
+    // Where the engine holds each row a transaction writes until it ends, a row this program
+    // wrote and read back from the write is known as stored for as long as this mark of its
+    // table stays the same: the same transaction on the same session, no statement failed, and
+    // nothing else of this program wrote into that table since. An invalid mark holds nothing.
+    struct WriteMark {
+        quint64 transaction = 0; // 0: no transaction of the engine holds the program's writes
+        quint64 failures = 0;
+        int session = 0;
+        quint64 unknownWrites = 0;
+        quint64 tableWrites = 0;
+        bool operator==(const WriteMark&) const = default;
+    };
+    WriteMark writeMark(const QString& table);
     void resume();
     // A row lock waited for in vain: a transaction that had written nothing yet ends with it.
     void dropIfUntouched();
@@ -93,6 +111,9 @@ private:
     bool m_engineBegun = false; // the engine's transaction holds the program's writes
     int m_session = 0;          // the connection's session the engine's transaction began in
     std::vector<Write> m_writes;
+    quint64 m_transactions = 0; // engine transactions begun, ended or made again
+    quint64 m_unknownWrites = 0; // writes whose table was not told
+    QHash<QString, quint64> m_tableWrites;
     int m_connectionNumber = 0;
     QString m_path;
 };

@@ -33,6 +33,11 @@ public:
     // Rows the next steps give without asking the engine again (a server's rows already
     // received); 0 where every step asks it, or cheaply.
     virtual int rowsAtHand() const { return 0; }
+    // `read`, a read with its values bound, goes right after this statement's next run, in the
+    // same exchange, where the engine has exchanges; its own next run with the same values then
+    // takes that answer, or failure, while the connection made no other exchange since. Its
+    // bindings are left to it.
+    virtual void readAfter(const Statement& read) { (void)read; }
 };
 
 // One storage connection. Statements from prepare() run on it and are always stepped to their
@@ -51,6 +56,10 @@ public:
     virtual qint64 changes() const = 0;              // rows touched by the last statement
     virtual void begin() = 0;
     virtual void commit() = 0;
+    // Where the engine can, the commit() that follows is sent with the next statement, after
+    // it and in the same exchange: that statement still runs inside the transaction, and a
+    // failure of the commit is raised by it.
+    virtual void commitWithNext() {}
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0; // as the engine sees it
     virtual bool tableExists(const QString& table) = 0;
@@ -81,6 +90,12 @@ public:
     // Changes each time the connection is made anew after it was lost: a transaction begun in
     // an earlier session is gone.
     virtual int session() const { return 0; }
+    // Counts the statements that failed on the connection.
+    virtual quint64 failures() const { return 0; }
+    // Counts the connection's exchanges with a server, each a round trip; 0 on an engine with
+    // no server. An answer read in the latest exchange is the one a statement sent now would
+    // get but for another program's commit in between, which could as well have come later.
+    virtual quint64 exchanges() const { return 0; }
     // Where an engine of row locks makes a short write of its own, committed at once, while
     // this connection's transaction is open: the rows it touches are then not held for as long
     // as that transaction lasts. Null where one lock covers every write anyway.

@@ -78,11 +78,14 @@ public:
     void begin() override { m_main->beginWithNext(); }
     void commit() override
     {
-        if (!m_main->dropUnsentBegin())
+        const bool sent = m_main->takeSentCommit();
+        if (!m_main->dropUnsentBegin() && !sent)
             m_main->exec("COMMIT");
     }
+    void commitWithNext() override { m_main->commitWithNext(); }
     void rollback() override
     {
+        m_main->takeSentCommit();
         if (!m_main->dropUnsentBegin() && m_main->inTransaction())
             m_main->exec("ROLLBACK");
     }
@@ -143,6 +146,8 @@ public:
     QString lockRowClause() const override { return QStringLiteral(" FOR UPDATE"); }
     void lockTable(const QString& table) override { exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table)); }
     int session() const override { return m_main->session(); }
+    quint64 failures() const override { return m_main->failures; }
+    quint64 exchanges() const override { return m_main->exchanges; }
     Connection* separateWriter() override
     {
         if (!m_writer)

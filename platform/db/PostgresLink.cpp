@@ -3,6 +3,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/PostgresDriver.h"
 #include "platform/db/ServerSecurity.h"
+#include "platform/db/Turn.h"
 #include "platform/db/Wait.h"
 
 #include <QElapsedTimer>
@@ -64,7 +65,11 @@ PostgresLink::PostgresLink(std::vector<QByteArray> keys, std::vector<QByteArray>
     connect();
 }
 
-PostgresLink::~PostgresLink() { PQfinish(m_conn); }
+PostgresLink::~PostgresLink()
+{
+    PQclear(m_readAnswer);
+    PQfinish(m_conn);
+}
 
 void PostgresLink::connect()
 {
@@ -88,6 +93,9 @@ void PostgresLink::connect()
     // The server's notices (an index already there, a transaction already ended) are for no one.
     PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
     ++m_session;
+    m_commit = Commit::None;
+    m_readNext = {};
+    dropReadAhead();
     m_forgotten.clear();
     m_dropAll = false;
     m_prepared.clear();
@@ -135,6 +143,7 @@ bool PostgresLink::dropUnsentBegin() { return std::exchange(m_beginPending, fals
 
 void PostgresLink::fail(PGresult* r)
 {
+    ++failures;
     const QString text = primaryText(r, m_conn);
     const QByteArray state = r ? QByteArray(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QByteArray();
     PQclear(r);
@@ -177,6 +186,10 @@ std::vector<QByteArray> PostgresLink::takeAhead()
 void PostgresLink::exec(const QByteArray& sql)
 {
     PGconn* c = handle();
+    // A rollback ends the transaction a failed read ahead spoiled: it is then told no more.
+    if (m_readAnswer && !succeeded(m_readAnswer) && sql != "ROLLBACK")
+        PQclear(check(std::exchange(m_readAnswer, nullptr)));
+    dropReadAhead();
     const bool begins = m_beginPending;
     QByteArray text;
     for (const QByteArray& statement : takeAhead())
@@ -184,6 +197,7 @@ void PostgresLink::exec(const QByteArray& sql)
     text += sql;
     PGresult* r = nullptr;
     if (PQsendQuery(c, text.constData())) {
+        ++exchanges;
         ++roundTrips;
         r = lastResult();
     }
@@ -197,6 +211,7 @@ PGresult* PostgresLink::await(int sent)
 {
     if (!sent)
         fail(nullptr);
+    ++exchanges;
     ++roundTrips;
     return check(lastResult());
 }
@@ -231,25 +246,38 @@ PGresult* PostgresLink::lastResult()
     return last;
 }
 
-PGresult* PostgresLink::run(const std::function<int(PGconn*)>& send) { return check(exchange({send}, nullptr)); }
+PGresult* PostgresLink::run(const std::function<int(PGconn*)>& send) { return check(exchange(send, nullptr)); }
 
-PGresult* PostgresLink::runTogether(const Sends& sends) { return check(exchange(sends, nullptr)); }
+PGresult* PostgresLink::runTogether(const Sends& sends)
+{
+    return check(exchange(sends.back(), nullptr, false, {}, nullptr, Sends(sends.begin(), sends.end() - 1)));
+}
 
-// The commands, with what goes ahead of them and the parsing of their statement, in one
-// exchange; the result that tells how it ended, not yet checked.
-PGresult* PostgresLink::exchange(const Sends& sends, Parse* parse)
+// The command, with what goes ahead of it and the parsing of its statement, in one exchange;
+// the result that tells how it ended, not yet checked.
+PGresult* PostgresLink::exchange(const std::function<int(PGconn*)>& send, Parse* parse, bool runsStatement,
+                                 const std::function<int(PGconn*)>& read, PGresult** readResult, const Sends& before)
 {
     PGconn* c = connected();
+    if (m_readAnswer && !succeeded(m_readAnswer))
+        PQclear(check(std::exchange(m_readAnswer, nullptr)));
+    dropReadAhead();
     const bool begins = m_beginPending;
     const std::vector<QByteArray> ahead = takeAhead();
+    std::vector<QByteArray> after;
+    if (runsStatement && m_commit == Commit::Pending) {
+        after.push_back("COMMIT");
+        m_commit = Commit::Sent;
+    }
     PGresult* r = nullptr;
-    if (ahead.empty() && !parse && sends.size() == 1 && m_unanswered == 0) {
-        if (sends.front()(c)) {
+    if (ahead.empty() && !parse && after.empty() && !read && before.empty() && m_unanswered == 0) {
+        if (send(c)) {
+            ++exchanges;
             ++roundTrips;
             r = lastResult();
         }
     } else {
-        r = pipelined(ahead, sends, parse);
+        r = pipelined(ahead, send, parse, after, read, readResult, before);
     }
     keepBeginUnsent(begins, r);
     return r;
@@ -266,29 +294,44 @@ void PostgresLink::keepBeginUnsent(bool begins, const PGresult* r)
 }
 
 // Every command sent at once and one synchronisation point after them: the server answers
-// them in order, and after the first that fails it runs none of the rest. The first failure,
-// of these or of the commands sent unanswered before them, tells how the exchange ended.
-PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const Sends& sends, Parse* parse)
+// them in order, and after the first that fails it runs none of the rest. The first failure
+// is the one that tells how the exchange ended, the commands sent unanswered before them
+// included.
+PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const std::function<int(PGconn*)>& send,
+                                  Parse* parse, const std::vector<QByteArray>& after, const std::function<int(PGconn*)>& read,
+                                  PGresult** readResult, const Sends& before)
 {
     PGconn* c = m_conn;
     if (!PQenterPipelineMode(c))
         return nullptr;
     int commands = 0;
-    int parsing = -1;
     bool sent = true;
     for (const QByteArray& statement : ahead) {
         sent = sent && PQsendQueryParams(c, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
         ++commands;
     }
+    int parsing = -1;
     if (parse) {
         sent = sent && PQsendPrepare(c, parse->name.constData(), parse->sql.constData(), parse->params, nullptr);
         parsing = commands++;
     }
-    for (const auto& send : sends) {
-        sent = sent && send(c);
+    for (const auto& first : before) {
+        sent = sent && first(c);
         ++commands;
     }
+    sent = sent && send(c);
+    const int command = commands++;
+    for (const QByteArray& statement : after) {
+        sent = sent && PQsendQueryParams(c, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        ++commands;
+    }
+    int reading = -1;
+    if (read) {
+        sent = sent && read(c);
+        reading = commands++;
+    }
     sent = sent && PQpipelineSync(c);
+    ++exchanges;
     ++roundTrips;
     PGresult* failure = nullptr;
     PGresult* last = nullptr;
@@ -301,9 +344,15 @@ PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const Se
             const ExecStatusType status = PQresultStatus(r);
             if (i == parsing && status == PGRES_COMMAND_OK)
                 parse->parsed = true;
-            if (status == PGRES_FATAL_ERROR && !failure) {
+            if (i == reading) {
+                // The read's own answer, failed or not, kept for its own run.
+                if (status != PGRES_PIPELINE_ABORTED && !failure && readResult && !*readResult)
+                    *readResult = r;
+                else
+                    PQclear(r);
+            } else if (status == PGRES_FATAL_ERROR && !failure) {
                 failure = r;
-            } else if (i == commands - 1 && !failure && status != PGRES_PIPELINE_ABORTED) {
+            } else if (i == command && !failure && status != PGRES_PIPELINE_ABORTED) {
                 PQclear(last);
                 last = r;
             } else {
@@ -365,6 +414,7 @@ void PostgresLink::readUnanswered()
 {
     if (m_unanswered == 0)
         return;
+    ++exchanges;
     ++roundTrips;
     QElapsedTimer since;
     since.start();
@@ -427,12 +477,12 @@ void PostgresLink::forgetAllPrepared()
 // The connection is made first, should it have been lost: a new one keeps no statement.
 void PostgresLink::prepare(const QByteArray& sql, int params)
 {
-    connected();
+    handle();
     Parse parse;
     preparedName(sql, params, &parse);
     if (parse.name.isEmpty())
         return;
-    PQclear(check(exchange({[&](PGconn* c) { return PQsendPrepare(c, parse.name.constData(), sql.constData(), params, nullptr); }},
+    PQclear(check(exchange([&](PGconn* c) { return PQsendPrepare(c, parse.name.constData(), sql.constData(), params, nullptr); },
                            nullptr)));
     kept(sql, parse.name);
 }
@@ -440,17 +490,67 @@ void PostgresLink::prepare(const QByteArray& sql, int params)
 // A statement run by its kept name. One the server no longer has as it was parsed is parsed
 // again: at once when no transaction is open, else at the next try, the transaction being
 // ended by the failure as by any other.
+// The answer of the read sent ahead, when this is its run; a failed one is told here in any case.
+PGresult* PostgresLink::takeReadAhead(const QByteArray& sql, int params, const char* const* values)
+{
+    if (!m_readAnswer)
+        return nullptr;
+    bool same = m_readAt == exchanges && sameTurn(m_readTurn) && sql == m_readAhead.sql && params == m_readAhead.params;
+    for (int i = 0; same && i < params; ++i)
+        same = (values[i] == nullptr) == bool(m_readAhead.nulls[size_t(i)])
+            && (!values[i] || m_readAhead.values[size_t(i)] == values[i]);
+    if (same || !succeeded(m_readAnswer)) {
+        m_readAhead = {};
+        return std::exchange(m_readAnswer, nullptr);
+    }
+    dropReadAhead();
+    return nullptr;
+}
+
+void PostgresLink::dropReadAhead()
+{
+    PQclear(m_readAnswer);
+    m_readAnswer = nullptr;
+    m_readAhead = {};
+}
+
 PGresult* PostgresLink::runPrepared(const QByteArray& sql, int params, const char* const* values)
 {
+    if (PGresult* answered = takeReadAhead(sql, params, values))
+        return check(answered);
+    Read read = std::exchange(m_readNext, {});
+    // Only a statement parsed already, and not with a commit that would end the transaction
+    // before it.
+    const auto readKept = m_prepared.constFind(read.sql);
+    if (read.sql.isEmpty() || readKept == m_prepared.cend() || m_commit == Commit::Pending)
+        read = {};
+    const QByteArray readName = read.sql.isEmpty() ? QByteArray() : readKept->name;
+    std::vector<const char*> readValues;
+    for (int i = 0; i < read.params; ++i)
+        readValues.push_back(read.nulls[size_t(i)] ? nullptr : read.values[size_t(i)].constData());
     for (int attempt = 0;; ++attempt) {
-        connected();
+        handle();
         Parse parse;
         const QByteArray name = preparedName(sql, params, &parse);
         const bool parses = !parse.name.isEmpty();
         const bool idle = !inTransaction();
+        PGresult* readResult = nullptr;
+        const std::function<int(PGconn*)> sendRead = read.sql.isEmpty() || attempt > 0 ? std::function<int(PGconn*)>() : [&](PGconn* c) {
+            return PQsendQueryPrepared(c, readName.constData(), read.params, readValues.data(), nullptr, nullptr, 0);
+        };
         PGresult* r = exchange(
-            {[&](PGconn* c) { return PQsendQueryPrepared(c, name.constData(), params, values, nullptr, nullptr, 0); }},
-            parses ? &parse : nullptr);
+            [&](PGconn* c) { return PQsendQueryPrepared(c, name.constData(), params, values, nullptr, nullptr, 0); },
+            parses ? &parse : nullptr, true, sendRead, &readResult);
+        if (readResult) {
+            if (succeeded(r)) {
+                m_readAhead = read;
+                m_readAnswer = readResult;
+                m_readAt = exchanges;
+                m_readTurn = currentTurn();
+            } else {
+                PQclear(readResult);
+            }
+        }
         // Parsed even when the run failed: the name is the session's from now on.
         if (parses && parse.parsed)
             kept(sql, name);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <libpq-fe.h>
 #include <list>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -34,6 +35,11 @@ public:
     // without asking the server, and tells whether there was one.
     void beginWithNext() { m_beginPending = true; }
     bool dropUnsentBegin();
+    // The transaction's commit goes with the next command run by name, after it, in the same
+    // exchange; `takeSentCommit` tells whether it went (its failure was that command's), and
+    // forgets it either way.
+    void commitWithNext() { m_commit = Commit::Pending; }
+    bool takeSentCommit() { return std::exchange(m_commit, Commit::None) == Commit::Sent; }
 
     // Runs text of one or more statements with no parameters.
     void exec(const QByteArray& sql);
@@ -46,6 +52,17 @@ public:
     // connection or a change of the schema parses it again.
     void prepare(const QByteArray& sql, int params);
     PGresult* runPrepared(const QByteArray& sql, int params, const char* const* values);
+    // A read of a kept statement sent after the next command run by name, in the same
+    // exchange; its own run with the same values takes its answer while no other exchange was
+    // made since, in the same turn of the program (Turn.h). A failed one is told by the next command, whatever it is: the server
+    // refuses the rest of the transaction.
+    struct Read {
+        QByteArray sql;
+        int params = 0;
+        std::vector<QByteArray> values;
+        std::vector<bool> nulls;
+    };
+    void readAfterNext(Read read) { m_readNext = std::move(read); }
     PGresult* describePrepared(const QByteArray& sql, int params);
     // A command with parameters, sent with whatever waits to go with the next one.
     PGresult* run(const std::function<int(PGconn*)>& send);
@@ -60,6 +77,8 @@ public:
     QByteArray newStatementName();
 
     qint64 changes = 0; // rows touched by the last statement
+    quint64 failures = 0; // statements the server refused or that lost the connection
+    quint64 exchanges = 0; // with the server, each a round trip
     int readers = 0;    // cursors open in the read transaction
 
 private:
@@ -74,8 +93,15 @@ private:
     PGresult* answersUnread(const QElapsedTimer& since);
     PGresult* check(PGresult* result);
     void connect();
-    PGresult* exchange(const Sends& sends, Parse* parse);
-    PGresult* pipelined(const std::vector<QByteArray>& ahead, const Sends& sends, Parse* parse);
+    // `before`: commands sent between what goes ahead and `send`, whose answers are not kept.
+    PGresult* exchange(const std::function<int(PGconn*)>& send, Parse* parse, bool runsStatement = false,
+                       const std::function<int(PGconn*)>& read = {}, PGresult** readResult = nullptr,
+                       const Sends& before = {});
+    PGresult* pipelined(const std::vector<QByteArray>& ahead, const std::function<int(PGconn*)>& send, Parse* parse,
+                        const std::vector<QByteArray>& after, const std::function<int(PGconn*)>& read,
+                        PGresult** readResult, const Sends& before);
+    PGresult* takeReadAhead(const QByteArray& sql, int params, const char* const* values);
+    void dropReadAhead();
     std::vector<QByteArray> takeAhead();
     void keepBeginUnsent(bool begins, const PGresult* result);
     PGresult* lastResult(); // of the command whose answer is coming, after waiting for it
@@ -93,6 +119,12 @@ private:
     int m_names = 0;
     bool m_beginPending = false;
     int m_unanswered = 0; // commands sent in pipeline mode, each with its sync, not yet read
+    enum class Commit { None, Pending, Sent } m_commit = Commit::None;
+    Read m_readNext;          // to go after the next command; no sql: none
+    Read m_readAhead;         // answered, with its answer
+    PGresult* m_readAnswer = nullptr;
+    quint64 m_readAt = 0;     // the exchange that answered it
+    quint64 m_readTurn = 0;   // and the program's turn (Turn.h)
     bool m_dropAll = false;               // every statement of the session is let go of
     std::vector<QByteArray> m_forgotten;  // names let go of, dropped with the next command
     std::list<QByteArray> m_preparedOrder; // statement texts, the least recently run first

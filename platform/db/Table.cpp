@@ -81,6 +81,10 @@ void TTable::bindFields()
     m_updateWhere = QStringLiteral(" WHERE rid = ? AND ") + same.join(" AND ");
     m_updateSqls.clear();
     m_deleteSql = QStringLiteral("DELETE FROM %1 WHERE rid = ?").arg(m_table);
+    // An engine that holds the rows a transaction writes gives each one back as it stored it.
+    m_returnsStored = !conn().lockRowClause().isEmpty();
+    m_returning = QStringLiteral(" RETURNING ") + cols.join(QLatin1String(", "));
+    m_held.clear();
     // Preparing the full select checks the table and every column before any row is read.
     statement(m_select + QStringLiteral(" LIMIT 0"));
 }
@@ -139,6 +143,7 @@ void TTable::openCursor()
 
 void TTable::closeCursor()
 {
+    m_held.clear();
     m_win.clear();
     m_view.clear();
     m_cur = -1;

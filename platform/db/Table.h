@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Driver.h"
 
 #include <QHash>
 #include <deque>
@@ -9,7 +11,6 @@
 namespace db {
 
 class Connection;
-class TDatabase;
 class Statement;
 
 // A table of the database read through one of its indexes. Rows are fetched a chunk at a time
@@ -116,7 +117,36 @@ private:
     void masterChanged(bool force);
     const QString& updateSql(const QByteArray& changed);
     void storeUnchanged(Row& row);
+    // The rows this table wrote in the program's transaction, as the engine gave them back
+    // from the write (defaults and triggers included), on an engine that holds each of them
+    // until the transaction ends: while the table's write mark stays, no one else can have
+    // changed them, so an Edit of one needs no re-read and an unchanged store no check.
+    const std::vector<QVariant>* heldRow(qint64 rid);
+    void holdWritten(qint64 rid, const Statement& written, int firstColumn, bool keepOthers);
+    bool heldStill(const TDatabase::WriteMark& expected);
+    void walkAfterInsert(Statement& insert);
+    struct WalkPlan {
+        QString sql;
+        QVariantList params;
+        std::vector<int> lookupAt; // the column of each walked lookup field, -1 for a stored one
+        struct Beside {
+            const TField* field;
+            ColumnType as; // of the result field, as the row's own lookup reads it
+            int column;
+        };
+        std::vector<Beside> beside;
+        struct Ahead {
+            const TField* field;
+            ColumnType as;
+            int column;
+            QVariant key;
+        };
+        std::vector<Ahead> ahead;
+        TTable* master = nullptr;
+    };
+    WalkPlan walkPlan(const std::vector<const TField*>& fields);
     QString lookupColumn(const TField& field);
+    bool readableWithRow(const TField& field) const;
     bool rowExists(qint64 rid);
     bool lockedStep(Statement& s);
     static QString changedElsewhere();
@@ -140,6 +170,7 @@ private:
         QString text;
     };
     std::vector<LookupColumn> m_lookupColumns; // the lookups WalkColumns has read beside rows
+    std::vector<const TField*> m_walked; // the fields of the range's walk since the last insert
     QString m_indexName;
     int m_orderGeneration = 0;
     QVariantList m_range;
@@ -158,6 +189,10 @@ private:
     bool m_atEnd = false;
     int m_count = -1;
     Row m_edited; // the row as read when its editing began, or as last stored
+    bool m_returnsStored = false; // the engine's writes give back the stored row and hold it
+    QString m_returning;          // " RETURNING col, ..." of the stored columns
+    QHash<qint64, std::vector<QVariant>> m_held; // by rid, the stored fields' values in their order
+    TDatabase::WriteMark m_heldMark;
     std::deque<Row> m_view; // rows a grid shows far from the current one
     int m_viewBase = -1;
 };

@@ -69,6 +69,16 @@ public:
         }
     }
 
+    // Only the program's own connection counts here: a snapshot's lookups keep their answers.
+    quint64 answersAt() const override
+    {
+        TDatabase* database = m_table->database();
+        const quint64 exchanges = m_forSnapshot ? 0 : database->connection().exchanges();
+        if (exchanges == 0 || !m_stmt || m_generation != m_table->m_orderGeneration || m_connection != database->connectionNumber())
+            return 0;
+        return exchanges;
+    }
+
 private:
     static constexpr size_t together = 64;
 

@@ -12,6 +12,16 @@ constexpr size_t kept = 128; // the rows before the end the window keeps, as a c
 
 }
 
+// A lookup into another open table of the same database by a key of the same kind.
+bool TTable::readableWithRow(const TField& field) const
+{
+    auto* into = dynamic_cast<TTable*>(field.LookupDataSet);
+    const TField* key = FindField(field.KeyFields);
+    const TField* intoKey = into ? into->FindField(field.LookupKeyFields) : nullptr;
+    return into && into->Active() && into->database() == database() && key && intoKey && key->isStored()
+        && intoKey->DataType() == key->DataType() && (key->DataType() != TFieldType::ftString || key->Size <= intoKey->Size);
+}
+
 // A lookup field read beside its row, as the row's own lookup finds it: the first row of the
 // lookup table, in that table's order, whose key equals the row's, after that table's pending
 // row is settled; nothing while that table is closed.
@@ -43,35 +53,97 @@ QString TTable::lookupColumn(const TField& field)
     return text;
 }
 
-void TTable::WalkColumns(const std::vector<const TField*>& fields, const std::function<void(const std::vector<QVariant>&)>& each)
+// The walk's statement: the rows of the range with the lookups `fields` names, every lookup of
+// the table beside them, and the master's lookups of its current row.
+TTable::WalkPlan TTable::walkPlan(const std::vector<const TField*>& fields)
 {
-    checkActive();
-    settle();
+    WalkPlan plan;
     // A stored field is read among the row's own columns, a lookup after them.
     QStringList cols{QStringLiteral("rid")};
     cols += m_storedColumns;
-    std::vector<int> lookupAt(fields.size(), -1);
+    plan.lookupAt.assign(fields.size(), -1);
     for (size_t c = 0; c < fields.size(); ++c) {
         const TField* f = fields[c];
         if (f->DataSet() == this && f->isStored())
             continue;
         if (f->DataSet() != this || f->FieldKind != TFieldKind::fkLookup)
             error(QStringLiteral("Field '%1' cannot be read with its row").arg(f->FieldName()));
-        lookupAt[c] = int(cols.size());
+        plan.lookupAt[c] = int(cols.size());
         cols << lookupColumn(*f);
     }
+    // Every lookup of the table is read beside the rows as well, where each can be: the row
+    // the walk ends on is then current with its lookups as its own would find them, in the
+    // same statement that read it, and needs no lookup of its own.
+    bool allBeside = true;
+    for (const TField* f : Fields()) {
+        if (f->FieldKind != TFieldKind::fkLookup)
+            continue;
+        const auto* into = dynamic_cast<const TTable*>(f->LookupDataSet);
+        const TField* result = into && into->Active() ? into->FindField(f->LookupResultField) : nullptr;
+        if (!result || !readableWithRow(*f)) {
+            allBeside = false;
+            break;
+        }
+        plan.beside.push_back({f, result->columnType(), 0});
+    }
+    if (!allBeside)
+        plan.beside.clear();
+    for (WalkPlan::Beside& b : plan.beside) {
+        for (size_t c = 0; c < fields.size() && !b.column; ++c)
+            if (fields[c] == b.field)
+                b.column = plan.lookupAt[c];
+        if (!b.column) {
+            b.column = int(cols.size());
+            cols << lookupColumn(*b.field);
+        }
+    }
+    // The master's lookups of its current row go in the same statement where a statement is a
+    // round trip: the master edited next (its total stored after a line) finds them answered.
+    auto* master = dynamic_cast<TTable*>(MasterSource ? MasterSource->DataSet() : nullptr);
+    if (master && master->Active() && master->database() == database() && conn().exchanges() != 0) {
+        plan.master = master;
+        for (const TField* f : master->Fields()) {
+            if (f->FieldKind != TFieldKind::fkLookup || !master->readableWithRow(*f))
+                continue;
+            auto* into = static_cast<TTable*>(f->LookupDataSet);
+            const TField* result = into->FindField(f->LookupResultField);
+            const QVariant key = master->FieldByName(f->KeyFields)->Value();
+            if (!result || !key.isValid())
+                continue;
+            into->settle();
+            plan.ahead.push_back({f, result->columnType(), int(cols.size()), key});
+            cols << QStringLiteral("(SELECT %1 FROM %2 AS found WHERE %3 = ? ORDER BY %4 LIMIT 1)")
+                        .arg(sqlIdentifier(f->LookupResultField), into->m_table, sqlIdentifier(f->LookupKeyFields),
+                             into->orderBy(false));
+            plan.params << into->FieldByName(f->LookupKeyFields)->convert(key);
+        }
+    }
     const Where r = range();
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1String(", ")), m_table);
+    plan.params += r.params;
+    plan.sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1String(", ")), m_table);
     if (!r.sql.isEmpty())
-        sql += QStringLiteral(" WHERE ") + r.sql;
-    sql += QStringLiteral(" ORDER BY ") + orderBy(false);
-    StatementRun s(statement(sql));
-    for (int i = 0; i < r.params.size(); ++i)
-        s->bind(i, r.params[i]);
+        plan.sql += QStringLiteral(" WHERE ") + r.sql;
+    plan.sql += QStringLiteral(" ORDER BY ") + orderBy(false);
+    return plan;
+}
+
+void TTable::WalkColumns(const std::vector<const TField*>& fields, const std::function<void(const std::vector<QVariant>&)>& each)
+{
+    checkActive();
+    settle();
+    const WalkPlan plan = walkPlan(fields);
+    m_walked = fields;
+    std::vector<QVariant> aheadAnswers(plan.ahead.size());
+    StatementRun s(statement(plan.sql));
+    for (int i = 0; i < plan.params.size(); ++i)
+        s->bind(i, plan.params[i]);
     std::deque<Row> last;
     qint64 rows = 0;
     std::vector<QVariant> values(fields.size());
     while (s->step()) {
+        if (rows == 0)
+            for (size_t a = 0; a < plan.ahead.size(); ++a)
+                aheadAnswers[a] = s->value(plan.ahead[a].column, plan.ahead[a].as);
         ++rows;
         Row row = emptyRow();
         row.rid = s->value(0, ColumnType::Integer).toLongLong();
@@ -80,14 +152,25 @@ void TTable::WalkColumns(const std::vector<const TField*>& fields, const std::fu
             row.values[size_t(f->index())] = f->fromColumn(s->value(int(c) + 1, f->columnType()));
         }
         for (size_t c = 0; c < fields.size(); ++c)
-            values[c] = lookupAt[c] < 0 ? row.values[size_t(fields[c]->index())]
-                                        : fields[c]->convert(s->value(lookupAt[c], fields[c]->columnType()));
+            values[c] = plan.lookupAt[c] < 0 ? row.values[size_t(fields[c]->index())]
+                                             : fields[c]->convert(s->value(plan.lookupAt[c], fields[c]->columnType()));
+        for (const WalkPlan::Beside& b : plan.beside)
+            row.values[size_t(b.field->index())] = b.field->convert(s->value(b.column, b.as));
         if (last.size() == kept)
             last.pop_front();
         last.push_back(std::move(row));
         each(values);
     }
     s.end();
+    if (rows > 0 && !plan.ahead.empty()) {
+        std::vector<const TField*> offered;
+        std::vector<QVariant> keys;
+        for (const WalkPlan::Ahead& a : plan.ahead) {
+            offered.push_back(a.field);
+            keys.push_back(a.key);
+        }
+        plan.master->offerLookups(offered, keys, aheadAnswers);
+    }
     m_win = std::move(last);
     m_cur = int(m_win.size()) - 1;
     m_base = rows - qint64(m_win.size());
@@ -98,6 +181,8 @@ void TTable::WalkColumns(const std::vector<const TField*>& fields, const std::fu
     m_viewBase = -1;
     // First leaves the start marked, and each Next that moves clears it.
     setEofBof(true, rows <= 1);
+    if (!m_win.empty() && !plan.beside.empty())
+        deriveFromReadLookups(m_win.back());
     resync();
     notify(DataEventKind::RecordChanged);
 }

@@ -32,11 +32,30 @@ void TTable::writeInsert(Row& row)
     params << QVariant();
     for (int f : m_storedFields)
         params << row.values[size_t(f)];
-    database()->beforeWrite();
-    Statement& s = statement(m_insertSql);
-    for (int i = 1; i < params.size(); ++i)
-        s.bind(i - 1, params[i]);
-    row.rid = conn().insertRow(s);
+    TDatabase::WriteMark expected = m_heldMark;
+    ++expected.tableWrites;
+    database()->beforeWrite(m_table);
+    const bool keepOthers = heldStill(expected);
+    if (m_returnsStored) {
+        Statement& s = statement(m_insertSql + QStringLiteral(" RETURNING rid, ") + m_storedColumns.join(QLatin1String(", ")));
+        walkAfterInsert(s);
+        for (int i = 1; i < params.size(); ++i)
+            s.bind(i - 1, params[i]);
+        try {
+            s.step();
+            row.rid = s.value(0, ColumnType::Integer).toLongLong();
+            holdWritten(row.rid, s, 1, keepOthers);
+        } catch (...) {
+            s.reset();
+            throw;
+        }
+        s.reset();
+    } else {
+        Statement& s = statement(m_insertSql);
+        for (int i = 1; i < params.size(); ++i)
+            s.bind(i - 1, params[i]);
+        row.rid = conn().insertRow(s);
+    }
     // Made again, the row keeps its identity, so the rows the datasets hold stay the stored ones.
     params[0] = QVariant(row.rid);
     database()->keepWrite(m_insertAgainSql, params, true);
@@ -71,14 +90,26 @@ void TTable::writeUpdate(Row& row)
     for (int f : m_storedFields)
         params << m_edited.values[size_t(f)];
     const QString& sql = updateSql(changed);
-    database()->beforeWrite();
+    TDatabase::WriteMark expected = m_heldMark;
+    ++expected.tableWrites;
+    database()->beforeWrite(m_table);
+    const bool keepOthers = heldStill(expected);
     Statement& s = statement(sql);
     for (int i = 0; i < params.size(); ++i)
         s.bind(i, params[i]);
-    lockedStep(s);
+    const bool returned = lockedStep(s);
+    try {
+        if (returned && m_returnsStored)
+            holdWritten(row.rid, s, 0, keepOthers);
+    } catch (...) {
+        s.reset();
+        throw;
+    }
     s.reset();
-    if (conn().changes() == 0)
+    if (conn().changes() == 0) {
+        m_held.clear();
         throw EDBEngineError(rowExists(row.rid) ? changedElsewhere() : QStringLiteral("Record/Key deleted."));
+    }
     database()->keepWrite(sql, params, true);
     m_edited = row;
     const int count = m_count;
@@ -89,7 +120,8 @@ void TTable::writeUpdate(Row& row)
 void TTable::writeDelete()
 {
     Row gone = m_win[size_t(m_cur)];
-    database()->beforeWrite();
+    m_held.clear();
+    database()->beforeWrite(m_table);
     Statement& s = statement(m_deleteSql);
     s.bind(0, QVariant(gone.rid));
     lockedStep(s);
@@ -126,12 +158,21 @@ void TTable::storeUnchanged(Row& row)
     for (int f : m_storedFields)
         params << m_edited.values[size_t(f)];
     const QString sql = QStringLiteral("SELECT 1 FROM ") + m_table + m_updateWhere + conn().lockRowClause();
-    database()->beforeWrite();
-    Statement& s = statement(sql);
-    for (int i = 0; i < params.size(); ++i)
-        s.bind(i, params[i]);
-    const bool same = lockedStep(s);
-    s.reset();
+    database()->beforeLock();
+    // A row this transaction wrote and holds is as it was given back: found as read, unasked.
+    bool same = false;
+    if (const std::vector<QVariant>* held = heldRow(row.rid)) {
+        same = true;
+        for (size_t c = 0; c < m_storedFields.size(); ++c)
+            same = same && identical((*held)[c], m_edited.values[size_t(m_storedFields[c])]);
+    }
+    if (!same) {
+        Statement& s = statement(sql);
+        for (int i = 0; i < params.size(); ++i)
+            s.bind(i, params[i]);
+        same = lockedStep(s);
+        s.reset();
+    }
     if (!same)
         throw EDBEngineError(rowExists(row.rid) ? changedElsewhere() : QStringLiteral("Record/Key deleted."));
     database()->keepWrite(sql, params, false);
@@ -149,7 +190,8 @@ const QString& TTable::updateSql(const QByteArray& changed)
         for (qsizetype c = 0; c < changed.size(); ++c)
             if (changed[c])
                 sets << m_storedColumns[c] + QStringLiteral(" = ?");
-        it = m_updateSqls.insert(changed, QStringLiteral("UPDATE %1 SET %2").arg(m_table, sets.join(", ")) + m_updateWhere);
+        it = m_updateSqls.insert(changed, QStringLiteral("UPDATE %1 SET %2").arg(m_table, sets.join(", ")) + m_updateWhere
+                                              + (m_returnsStored ? m_returning : QString()));
     }
     return *it;
 }
@@ -187,14 +229,24 @@ bool TTable::lockedStep(Statement& s)
 bool TTable::keepsFailedRow() const { return database()->InTransaction(); }
 
 // Inside the program's transaction, on an engine of row locks, the row is held from here until
-// the transaction ends, as a record being edited is: another desk editing it waits.
+// the transaction ends, as a record being edited is: another desk editing it waits. A row the
+// transaction already wrote is held already, and is as the write gave it back.
 bool TTable::rereadCurrent(Row& out)
 {
     Row& cur = m_win[size_t(m_cur)];
     const QString lock = database()->InTransaction() ? conn().lockRowClause() : QString();
     const QString sql = lock.isEmpty() ? m_rereadSql : m_rereadSql + lock;
-    if (!lock.isEmpty())
-        database()->beforeWrite();
+    if (!lock.isEmpty()) {
+        database()->beforeLock();
+        if (const std::vector<QVariant>* held = heldRow(cur.rid)) {
+            for (size_t c = 0; c < m_storedFields.size(); ++c)
+                cur.values[size_t(m_storedFields[c])] = (*held)[c];
+            cur.derived = false;
+            m_edited = cur;
+            out = cur;
+            return true;
+        }
+    }
     StatementRun s(statement(sql));
     s->bind(0, QVariant(cur.rid));
     bool found = false;
@@ -213,6 +265,70 @@ bool TTable::rereadCurrent(Row& out)
     s.end();
     out = cur;
     return found;
+}
+
+// A range walked after the table's last insert (an order's lines summed after each one) is
+// walked after this one too: the walk goes in the insert's exchange, read as it would be read
+// next, while every table it reads is settled, so that reading it changes nothing.
+void TTable::walkAfterInsert(Statement& insert)
+{
+    const std::vector<const TField*> walked = std::exchange(m_walked, {});
+    if (!m_ranged || walked.empty())
+        return;
+    const auto settled = [](const TDataSet* table) { return table && table->State() == TDataSetState::dsBrowse; };
+    auto* master = MasterSource ? MasterSource->DataSet() : nullptr;
+    for (const TDataSet* owner : {static_cast<const TDataSet*>(this), static_cast<const TDataSet*>(master)})
+        if (owner)
+            for (const TField* f : owner->Fields())
+                if (f->FieldKind == TFieldKind::fkLookup && !settled(f->LookupDataSet))
+                    return;
+    const WalkPlan plan = walkPlan(walked);
+    Statement& walk = statement(plan.sql);
+    for (int i = 0; i < plan.params.size(); ++i)
+        walk.bind(i, plan.params[i]);
+    insert.readAfter(walk);
+    walk.reset();
+}
+
+bool TTable::heldStill(const TDatabase::WriteMark& expected)
+{
+    if (m_held.empty())
+        return false;
+    if (expected.transaction != 0 && database()->writeMark(m_table) == expected)
+        return true;
+    m_held.clear();
+    return false;
+}
+
+const std::vector<QVariant>* TTable::heldRow(qint64 rid)
+{
+    if (m_held.empty())
+        return nullptr;
+    const TDatabase::WriteMark mark = database()->writeMark(m_table);
+    if (mark.transaction == 0 || !(mark == m_heldMark)) {
+        m_held.clear();
+        return nullptr;
+    }
+    const auto it = m_held.constFind(rid);
+    return it == m_held.cend() ? nullptr : &*it;
+}
+
+void TTable::holdWritten(qint64 rid, const Statement& written, int firstColumn, bool keepOthers)
+{
+    if (!keepOthers)
+        m_held.clear();
+    const TDatabase::WriteMark mark = database()->writeMark(m_table);
+    if (mark.transaction == 0) {
+        m_held.clear();
+        return;
+    }
+    std::vector<QVariant> values(m_storedFields.size());
+    for (size_t c = 0; c < m_storedFields.size(); ++c) {
+        TField* f = Fields()[size_t(m_storedFields[c])];
+        values[c] = f->fromColumn(written.value(int(c) + firstColumn, f->columnType()));
+    }
+    m_held.insert(rid, std::move(values));
+    m_heldMark = mark;
 }
 
 }
