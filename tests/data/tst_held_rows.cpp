@@ -7,7 +7,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/PostgresDriver.h"
 #include "tests/support/Failure.h"
-#include "tests/support/TempAlias.h"
+#include "tests/support/Shop.h"
 
 #include <QDate>
 #include <QtTest>
@@ -18,25 +18,14 @@ using vqtest::failure;
 
 namespace {
 
-struct Shop {
-    vqtest::TempAlias alias;
-    std::unique_ptr<TDados> dados = std::make_unique<TDados>();
+struct Shop : vqtest::Shop {
     Shop()
     {
-        Dados = dados.get();
         exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão', 2.5), (2, 'Leite', 0.1)");
         exec("INSERT INTO clientes (Codigo, Nome, Endereco, Telefone) VALUES (1, 'Ana', 'Rua A', '1111'), (7, 'Bia', 'Rua B', '7777')");
-        dados->tbProdutos->Close();
-        dados->tbProdutos->Open();
-        dados->tbClientes->Close();
-        dados->tbClientes->Open();
+        reopen(dados->tbProdutos);
+        reopen(dados->tbClientes);
     }
-    ~Shop()
-    {
-        dados.reset();
-        Dados = nullptr;
-    }
-    void exec(const QString& sql) { dados->BancodeDados->connection().exec(sql); }
     // Another desk's statement, committed while this desk's operator types: the program's event
     // loop runs meanwhile.
     void elsewhere(const QString& sql) const
@@ -44,15 +33,6 @@ struct Shop {
         QCoreApplication::processEvents();
         vqtest::serverExec(sql, alias.database);
         QCoreApplication::processEvents();
-    }
-    QString seenElsewhere(const QString& sql) const
-    {
-        PGconn* c = vqtest::serverConnect(alias.database, "postgres");
-        PGresult* r = PQexec(c, sql.toUtf8().constData());
-        const QString v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
-        PQclear(r);
-        PQfinish(c);
-        return v;
     }
     // "Novo Pedido" and leaving the header.
     void header(int numero, int cliente)
@@ -71,15 +51,6 @@ struct Shop {
         dados->tbItensProduto->setAsInteger(produto);
         dados->tbItensQuantidade->setAsInteger(quantidade);
         dados->tbItens->Post();
-    }
-    // "Confirma".
-    void confirm()
-    {
-        dados->tbPedidos->Edit();
-        dados->tbPedidos->Post();
-        dados->tbItens->Edit();
-        dados->tbItens->Post();
-        dados->BancodeDados->Commit();
     }
 };
 

@@ -3,7 +3,7 @@
 // of 1, 5 and 50 lines whose prices do not add exactly in binary, with lines edited, deleted
 // and given up and prices changed between lines.
 #include "data/base.h"
-#include "tests/support/TempAlias.h"
+#include "tests/support/Shop.h"
 
 #include <QtTest>
 #include <memory>
@@ -15,16 +15,12 @@ namespace {
 // The prices of products 1 to 6: none of them is a binary fraction.
 const QList<double> prices{0.1, 0.7, 19.99, 33.33, 0.3, 1.1};
 
-struct Order {
-    vqtest::TempAlias alias;
-    std::unique_ptr<TDados> dados;
+struct Order : vqtest::Shop {
     int numero = 0;
     int lines = 0;
 
     Order()
     {
-        dados = std::make_unique<TDados>();
-        Dados = dados.get();
         for (int p = 0; p < prices.size(); ++p) {
             dados->tbProdutos->Append();
             dados->tbProdutosCodigo->setAsInteger(p + 1);
@@ -33,7 +29,6 @@ struct Order {
             dados->tbProdutos->Post();
         }
     }
-    ~Order() { Dados = nullptr; }
 
     // "Novo Pedido" and leaving the header.
     void begin()
@@ -59,14 +54,6 @@ struct Order {
     {
         typeLine();
         dados->tbItens->Post();
-    }
-    void confirm()
-    {
-        dados->tbPedidos->Edit();
-        dados->tbPedidos->Post();
-        dados->tbItens->Edit();
-        dados->tbItens->Post();
-        dados->BancodeDados->Commit();
     }
 
     QVariant one(const QString& sql, const QVariantList& params = {})

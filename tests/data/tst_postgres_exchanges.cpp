@@ -7,7 +7,7 @@
 #include "data/base.h"
 #include "platform/db/Errors.h"
 #include "tests/support/Failure.h"
-#include "tests/support/TempAlias.h"
+#include "tests/support/Shop.h"
 
 #include <QDate>
 #include <QtTest>
@@ -18,31 +18,11 @@ using vqtest::failure;
 
 namespace {
 
-struct Shop {
-    vqtest::TempAlias alias;
-    std::unique_ptr<TDados> dados = std::make_unique<TDados>();
+struct Shop : vqtest::Shop {
     Shop()
     {
-        Dados = dados.get();
         exec("INSERT INTO produtos (Codigo, Descricao, Preco_Unit) VALUES (1, 'Pão', 2.5)");
-        dados->tbProdutos->Close();
-        dados->tbProdutos->Open();
-    }
-    ~Shop()
-    {
-        dados.reset();
-        Dados = nullptr;
-    }
-    void exec(const QString& sql) { dados->BancodeDados->connection().exec(sql); }
-    // What another program reading the database sees: only what was committed.
-    QString seenElsewhere(const QString& sql) const
-    {
-        PGconn* c = vqtest::serverConnect(alias.database, "postgres");
-        PGresult* r = PQexec(c, sql.toUtf8().constData());
-        const QString v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
-        PQclear(r);
-        PQfinish(c);
-        return v;
+        reopen(dados->tbProdutos);
     }
     void cutConnections()
     {

@@ -28,6 +28,17 @@ struct Shop {
 
     void exec(const QString& sql) { dados->BancodeDados->connection().exec(sql); }
     double number(const QString& sql) { return vqtest::number(sql); }
+    // What another program reading the server's database sees: only what was committed.
+    QString seenElsewhere(const QString& sql) const { return serverValue(sql, alias.database); }
+    // "Confirma": the order and its current line stored again, then the commit.
+    void confirm()
+    {
+        dados->tbPedidos->Edit();
+        dados->tbPedidos->Post();
+        dados->tbItens->Edit();
+        dados->tbItens->Post();
+        dados->BancodeDados->Commit();
+    }
     // Rows inserted behind a table's back are seen once it is opened again.
     static void reopen(db::TTable* table)
     {

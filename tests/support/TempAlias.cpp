@@ -39,6 +39,16 @@ PGconn* serverConnect(const QString& database, const QString& user)
     return c;
 }
 
+QString serverValue(const QString& sql, const QString& database)
+{
+    PGconn* c = serverConnect(database, QStringLiteral("postgres"));
+    PGresult* r = PQexec(c, sql.toUtf8().constData());
+    const QString v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+    PQclear(r);
+    PQfinish(c);
+    return v;
+}
+
 void serverExec(const QString& sql, const QString& database, const QString& user)
 {
     PGconn* c = serverConnect(database, user);

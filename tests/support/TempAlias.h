@@ -45,6 +45,9 @@ struct ServerDatabase {
 void serverExec(const QString& sql, const QString& database = QStringLiteral("postgres"),
                 const QString& user = QStringLiteral("postgres"));
 PGconn* serverConnect(const QString& database, const QString& user); // connected, or aborts the test
+// The first value of a query on the test server as another program sees it, committed work
+// only; empty when it gives no row.
+QString serverValue(const QString& sql, const QString& database);
 // The test run's server, reached through its socket only; aborts the test with the reason when
 // there is none.
 QString serverHost();
