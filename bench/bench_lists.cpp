@@ -49,6 +49,17 @@ void openOrderWindow()
         std::fprintf(stderr, "the order window did not become active\n");
 }
 
+// The order window's name list, with the focus, its search told the time by `now`.
+ui::TDBLookupComboBox* nameList(const qint64& now)
+{
+    openOrderWindow();
+    ui::TDBLookupComboBox* names = fmPedidos->DBLookupComboBox1;
+    names->setSearchClock([&now] { return now; });
+    names->setFocus();
+    handled();
+    return names;
+}
+
 void closeOrderWindow()
 {
     Dados->tbPedidos->Cancel();
@@ -116,12 +127,8 @@ struct SearchTimes {
 // A key that matches no name, and the last key of a late client's name, each against the limit.
 SearchTimes benchNameSearch(const QString& shop, int clients, const char* size)
 {
-    openOrderWindow();
-    ui::TDBLookupComboBox* names = fmPedidos->DBLookupComboBox1;
     qint64 now = 0;
-    names->setSearchClock([&] { return now; });
-    names->setFocus();
-    handled();
+    ui::TDBLookupComboBox* names = nameList(now);
     RawSearch raw(shop);
 
     const QString none = QStringLiteral("Z"); // no name begins with it
@@ -176,12 +183,8 @@ bench::Timing benchLateNames(const QString& shop, int clients, const char* size)
             std::fprintf(stderr, "the late clients were not renamed: %s\n", sqlite3_errmsg(renaming.h));
         sqlite3_finalize(s);
     }
-    openOrderWindow();
-    ui::TDBLookupComboBox* names = fmPedidos->DBLookupComboBox1;
     qint64 now = 0;
-    names->setSearchClock([&] { return now; });
-    names->setFocus();
-    handled();
+    ui::TDBLookupComboBox* names = nameList(now);
     RawSearch raw(shop);
     std::vector<double> key, rawKey;
     for (int run = 0; run < 11; ++run) {
