@@ -5,7 +5,7 @@
 // usage: vq_bench_postgres <database of 1,000,000 orders> <database of 1,000 orders> <shop database>
 //        (the test server's folder in VQ_PG_CLUSTER, its socket's folder and port in that folder's
 //        files "host" and "port")
-//    or: vq_bench_postgres --desk <port> <database> <orders>   (one desk of the desks figure)
+//    or: vq_bench_postgres --desk <port> <database> <seconds>   (one desk of the desks figure)
 #include "bench/Args.h"
 #include "bench/Measure.h"
 #include "bench/OrderList.h"
@@ -449,52 +449,61 @@ void benchTelephone()
                   each(rawTime), 2.0, {0.01, 2});
 }
 
-// Orders per second of `desks` programs at once, each taking `orders` 5-line orders.
-// The desks' orders per second, timed from the moment every desk has its database open until
-// the last one is done: the processes' start is no part of it.
-double ordersPerSecond(const QString& self, int desks, int orders)
+// Orders per second of `desks` programs taking orders at once for the same `seconds`: each desk
+// counts the orders it ended in its window, timed from the moment every desk has its database
+// open, so that neither the processes' start nor a desk still finishing after the others had
+// stopped is any part of it.
+double ordersPerSecond(const QString& self, int desks, double seconds)
 {
     std::vector<std::unique_ptr<QProcess>> all;
     for (int i = 0; i < desks; ++i) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(self, {"--desk", port, "big", QString::number(orders)});
+        p->start(self, {"--desk", port, "big", QString::number(seconds)});
         all.push_back(std::move(p));
     }
     for (auto& p : all)
         while (!p->canReadLine() && p->waitForReadyRead(60000)) {
         }
-    QElapsedTimer clock;
-    clock.start();
+    for (auto& p : all)
+        p->readLine();
     for (auto& p : all) {
         p->write("go\n");
         p->waitForBytesWritten();
     }
-    for (auto& p : all)
-        if (!p->waitForFinished(600000) || p->exitCode() != 0)
+    double total = 0;
+    for (auto& p : all) {
+        double orders = 0, elapsed = 0;
+        if (p->waitForFinished(600000) && p->exitCode() == 0
+            && std::sscanf(p->readAllStandardOutput().constData(), "%lf %lf", &orders, &elapsed) == 2 && elapsed > 0)
+            total += orders / elapsed;
+        else
             std::fprintf(stderr, "a desk failed\n");
-    return desks * orders / (clock.elapsed() / 1000.0);
+    }
+    return total;
 }
 
 // Orders per second of one desk and of four at once, in turns; held to the medians' ratio.
 void benchDesks(const QString& self)
 {
-    const int orders = 150;
+    const double seconds = 1.0;
     std::vector<double> one, four;
     for (int round = 0; round < bench::minimumRuns; ++round) {
-        one.push_back(ordersPerSecond(self, 1, orders));
-        four.push_back(ordersPerSecond(self, 4, orders));
+        one.push_back(ordersPerSecond(self, 1, seconds));
+        four.push_back(ordersPerSecond(self, 4, seconds));
     }
     const double alone = bench::timingOf(one).median, together = bench::timingOf(four).median;
     const double ratio = together / alone;
-    std::printf("PostgreSQL: four desks taking 5-line orders at once, no pause between orders\n"
+    std::printf("PostgreSQL: four desks taking 5-line orders at once, no pause between orders, %.0f s each\n"
                 "  one desk alone %.1f orders/s, four desks %.1f orders/s (medians of %d rounds in turns): %.2fx "
                 "(target >= 3.50; %d cores here)",
-                alone, together, bench::minimumRuns, ratio, QThread::idealThreadCount());
+                seconds, alone, together, bench::minimumRuns, ratio, QThread::idealThreadCount());
     bench::detail::verdict(ratio < 3.5, true);
 }
 
-int desk(const QString& database, int orders)
+// One desk: orders one after another for `seconds` from the word to go, then the number it
+// ended and the seconds they took.
+int desk(const QString& database, double seconds)
 {
     QTemporaryDir dir;
     useServerDatabase(dir, "Vorquell", database);
@@ -505,8 +514,14 @@ int desk(const QString& database, int orders)
     char go[8];
     if (!std::fgets(go, sizeof go, stdin))
         return 1;
-    for (int i = 0; i < orders; ++i)
+    QElapsedTimer clock;
+    clock.start();
+    long orders = 0;
+    while (clock.nsecsElapsed() < qint64(seconds * 1e9)) {
         bench::layerOrder(dados, int(random.bounded(1, 100000)));
+        ++orders;
+    }
+    std::printf("%ld %.6f\n", orders, clock.nsecsElapsed() / 1e9);
     return 0;
 }
 
@@ -528,7 +543,7 @@ int main(int argc, char** argv)
     host = serverFile("host");
     if (argc == 5 && QByteArray(argv[1]) == "--desk") {
         port = QString::fromLatin1(argv[2]);
-        return desk(QString::fromLatin1(argv[3]), atoi(argv[4]));
+        return desk(QString::fromLatin1(argv[3]), atof(argv[4]));
     }
     const bench::Databases databases(argc, argv);
     port = serverFile("port");
