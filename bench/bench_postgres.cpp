@@ -5,7 +5,7 @@
 // usage: vq_bench_postgres <database of 1,000,000 orders> <database of 1,000 orders> <shop database>
 //        (the test server's folder in VQ_PG_CLUSTER, its socket's folder and port in that folder's
 //        files "host" and "port")
-//    or: vq_bench_postgres --desk <port> <database> <seconds>   (one desk of the desks figure)
+//    or: vq_bench_postgres --desk|--limit-desk <port> <database> <seconds>   (one desk of the desks figure)
 #include "bench/Args.h"
 #include "bench/Measure.h"
 #include "bench/OrderList.h"
@@ -453,13 +453,13 @@ void benchTelephone()
 // counts the orders it ended in its window, timed from the moment every desk has its database
 // open, so that neither the processes' start nor a desk still finishing after the others had
 // stopped is any part of it.
-double ordersPerSecond(const QString& self, int desks, double seconds)
+double ordersPerSecond(const QString& self, const char* kind, int desks, double seconds)
 {
     std::vector<std::unique_ptr<QProcess>> all;
     for (int i = 0; i < desks; ++i) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(self, {"--desk", port, "big", QString::number(seconds)});
+        p->start(self, {QString::fromLatin1(kind), port, "big", QString::number(seconds)});
         all.push_back(std::move(p));
     }
     for (auto& p : all)
@@ -484,30 +484,37 @@ double ordersPerSecond(const QString& self, int desks, double seconds)
 }
 
 // Orders per second of one desk and of four at once, in turns; held to the medians' ratio.
+// The limit's own orders taken the same way show what this machine gives four programs.
 void benchDesks(const QString& self)
 {
     const double seconds = 1.0;
-    std::vector<double> one, four;
+    std::vector<double> one, four, limitOne, limitFour;
     for (int round = 0; round < bench::minimumRuns; ++round) {
-        one.push_back(ordersPerSecond(self, 1, seconds));
-        four.push_back(ordersPerSecond(self, 4, seconds));
+        one.push_back(ordersPerSecond(self, "--desk", 1, seconds));
+        four.push_back(ordersPerSecond(self, "--desk", 4, seconds));
+        limitOne.push_back(ordersPerSecond(self, "--limit-desk", 1, seconds));
+        limitFour.push_back(ordersPerSecond(self, "--limit-desk", 4, seconds));
     }
     const double alone = bench::timingOf(one).median, together = bench::timingOf(four).median;
     const double ratio = together / alone;
+    const double limitAlone = bench::timingOf(limitOne).median, limitTogether = bench::timingOf(limitFour).median;
     std::printf("PostgreSQL: four desks taking 5-line orders at once, no pause between orders, %.0f s each\n"
                 "  one desk alone %.1f orders/s, four desks %.1f orders/s (medians of %d rounds in turns): %.2fx "
                 "(target >= 3.50; %d cores here)",
                 seconds, alone, together, bench::minimumRuns, ratio, QThread::idealThreadCount());
     bench::detail::verdict(ratio < 3.5, true);
+    std::printf("  the limit's orders the same way: one program %.1f orders/s, four %.1f orders/s: %.2fx\n", limitAlone,
+                limitTogether, limitTogether / limitAlone);
 }
 
 // One desk: orders one after another for `seconds` from the word to go, then the number it
-// ended and the seconds they took.
-int desk(const QString& database, double seconds)
+// ended and the seconds they took; `limit`: the limit's orders on raw libpq instead.
+int desk(const QString& database, double seconds, bool limit)
 {
     QTemporaryDir dir;
     useServerDatabase(dir, "Vorquell", database);
-    TDados dados;
+    std::unique_ptr<TDados> dados = limit ? nullptr : std::make_unique<TDados>();
+    std::unique_ptr<RawOrderLimit> raw = limit ? std::make_unique<RawOrderLimit>(database) : nullptr;
     QRandomGenerator random(QRandomGenerator::global()->generate());
     std::printf("ready\n"); // then waits for the other desks, all starting at one moment
     std::fflush(stdout);
@@ -518,7 +525,11 @@ int desk(const QString& database, double seconds)
     clock.start();
     long orders = 0;
     while (clock.nsecsElapsed() < qint64(seconds * 1e9)) {
-        bench::layerOrder(dados, int(random.bounded(1, 100000)));
+        const int client = int(random.bounded(1, 100000));
+        if (raw)
+            raw->take(client);
+        else
+            bench::layerOrder(*dados, client);
         ++orders;
     }
     std::printf("%ld %.6f\n", orders, clock.nsecsElapsed() / 1e9);
@@ -541,9 +552,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     host = serverFile("host");
-    if (argc == 5 && QByteArray(argv[1]) == "--desk") {
+    if (argc == 5 && (QByteArray(argv[1]) == "--desk" || QByteArray(argv[1]) == "--limit-desk")) {
         port = QString::fromLatin1(argv[2]);
-        return desk(QString::fromLatin1(argv[3]), atof(argv[4]));
+        return desk(QString::fromLatin1(argv[3]), atof(argv[4]), QByteArray(argv[1]) == "--limit-desk");
     }
     const bench::Databases databases(argc, argv);
     port = serverFile("port");
