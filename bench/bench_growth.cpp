@@ -25,7 +25,7 @@ constexpr int wholeRuns = bench::minimumRuns;
 constexpr int orderRuns = bench::minimumRuns;
 constexpr int ordersPerRun = 10;
 
-// The targets, each a ratio to the limit.
+// The targets, each a ratio to the limit: the first screen's, the whole read's and the order's at 1M.
 constexpr double screenTarget = 1.5;
 constexpr double wholeTarget = 1.3;
 constexpr double orderTarget = 1.3;
