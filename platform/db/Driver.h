@@ -30,8 +30,8 @@ public:
     virtual QVariant value(int column, ColumnType as) const = 0;
     virtual void read(int column, ColumnType as, ColumnValue& out) const = 0; // as value() reads it
     virtual void reset() = 0; // ends the statement's run and clears its bindings
-    // Rows the next steps give without asking the engine again (a server's rows already
-    // received); 0 where every step asks it, or cheaply.
+    // Rows the next steps give without a round trip to a server (its rows already received, or
+    // any number from an engine in the program itself); 0 where every step asks the server.
     virtual int rowsAtHand() const { return 0; }
     // `read`, a read with its values bound, goes right after this statement's next run, in the
     // same exchange, where the engine has exchanges; its own next run with the same values then

@@ -334,18 +334,15 @@ bool TQuery::fetchOne()
     return true;
 }
 
-// A server sends a cursor's rows in blocks: those already received are stored without asking it
-// again, so that the lookups of a screen of rows go to it together.
+// The rows at hand ahead of the cursor (a server's block already received, the next rows of an
+// engine in the program) are stored, so that the lookups of those rows go to the engine together.
 void TQuery::cursorValuesAhead(int field, int most, std::vector<QVariant>& values)
 {
     const int until = m_aheadFrom + most;
     while (m_store.size() < until && m_stmt && m_stmt->rowsAtHand() > 0 && fetchOne()) {
     }
-    Row row;
-    for (; m_aheadFrom < std::min(m_store.size(), until); ++m_aheadFrom) {
-        m_store.read(m_aheadFrom, row);
-        values.push_back(row.values[size_t(field)]);
-    }
+    for (; m_aheadFrom < std::min(m_store.size(), until); ++m_aheadFrom)
+        m_store.readValue(m_aheadFrom, field, values.emplace_back());
 }
 
 void TQuery::fetchMore()

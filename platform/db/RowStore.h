@@ -27,6 +27,7 @@ public:
     // `lookupsRead`: the row's statement read its lookups too (see Row::lookupsRead).
     void appendFrom(const Statement& statement, const std::vector<Column>& columns, bool lookupsRead = false);
     void read(int index, Row& out) const;
+    void readValue(int index, int column, QVariant& out) const { decode(cells(index)[column], out); }
     // Only `fields` of the row (its lookups and calculated fields) are written back.
     void writeDerived(int index, const Row& row, const std::vector<int>& fields);
 

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -219,6 +220,8 @@ public:
         sqlite3_reset(m_s);
         sqlite3_clear_bindings(m_s);
     }
+    // The engine runs in the program: a step never waits on another machine.
+    int rowsAtHand() const override { return std::numeric_limits<int>::max(); }
 
 private:
     int bindText(int i, const QString& s) { return bindText(i, s.toUtf8()); }
