@@ -502,7 +502,7 @@ void benchDesks(const QString& self)
                 "  one desk alone %.1f orders/s, four desks %.1f orders/s (medians of %d rounds in turns): %.2fx "
                 "(target >= 3.50; %d cores here)",
                 seconds, alone, together, bench::minimumRuns, ratio, QThread::idealThreadCount());
-    bench::detail::verdict(ratio < 3.5, true);
+    bench::detail::verdict(!(ratio >= 3.5), true); // a desk that failed leaves no ratio, and fails it
     std::printf("  the limit's orders the same way: one program %.1f orders/s, four %.1f orders/s: %.2fx\n", limitAlone,
                 limitTogether, limitTogether / limitAlone);
 }
