@@ -5,6 +5,7 @@
 #include "platform/db/OwnTransaction.h"
 #include "platform/db/SqlNames.h"
 #include "platform/db/StatementRun.h"
+#include "platform/db/Table.h"
 
 #include <limits>
 
@@ -28,14 +29,18 @@ auto inWriteTransaction(db::TDatabase& database, Work work)
     return result;
 }
 
-// Prepared once for the connection: every new order draws its number.
-bool drawOn(db::TDatabase& database, db::Connection& c, const QString& table, const QString& counter, qint64& rid, qint64& code)
+// Prepared once for the connection: every new order draws its number. `readAhead`: a table
+// whose first rows are read with the draw, after its commit when that goes with it.
+bool drawOn(db::TDatabase& database, db::Connection& c, const QString& table, const QString& counter, qint64& rid, qint64& code,
+            db::TTable* readAhead = nullptr)
 {
     // A code is a 32-bit integer: the last one is never followed by a wrapped one.
     db::StatementRun draw(database.kept(c, QStringLiteral("UPDATE %1 SET %2 = coalesce(%2, 0) + 1 WHERE rid = (SELECT min(rid) FROM %1) "
                                                           "AND coalesce(%2, 0) < ? RETURNING rid, %2")
                                                .arg(table, counter)));
     draw->bind(0, QVariant(largestCode));
+    if (readAhead)
+        readAhead->readFirstAfter(*draw);
     const bool drawn = draw->step();
     if (drawn) {
         rid = draw->value(0, db::ColumnType::Integer).toLongLong();
@@ -46,16 +51,18 @@ bool drawOn(db::TDatabase& database, db::Connection& c, const QString& table, co
 }
 
 // One draw on `c`; `joins`: inside the program's transaction, to be made again with it.
+// `readAhead` as drawOn() takes it.
 int drawWith(db::TDatabase& database, db::Connection& c, const QString& table, const QString& counter, const QString& counterName,
-             bool joins)
+             bool joins, db::TTable* readAhead = nullptr)
 {
     qint64 rid = 0, code = 0;
-    bool drawn = drawOn(database, c, table, counter, rid, code);
+    bool drawn = drawOn(database, c, table, counter, rid, code, readAhead);
     if (!drawn) {
         // No row to draw from: the table is held while its row is made, so that two
         // programs' first draws do not make two rows. A transaction of the draw's own
-        // starts again for it, as two holding the table's row lock of the update and
-        // waiting for the table lock would wait for each other.
+        // starts again for it (its first one may have ended with the draw already), as two
+        // holding the table's row lock of the update and waiting for the table lock would
+        // wait for each other.
         if (!joins) {
             c.rollback();
             c.begin();
@@ -83,9 +90,9 @@ int drawWith(db::TDatabase& database, db::Connection& c, const QString& table, c
 
 }
 
-int drawCode(db::TDatabase& database, const QString& tableName, const QString& counterName, const std::function<void()>& readBack)
+int drawCode(db::TDatabase& database, db::TTable& counters, const QString& counterName)
 {
-    const QString table = db::sqlIdentifier(tableName), counter = db::sqlIdentifier(counterName);
+    const QString table = db::sqlIdentifier(db::tableNameFromFile(counters.TableName)), counter = db::sqlIdentifier(counterName);
     // On an engine of row locks a draw inside the program's transaction is stored at once on
     // a connection of its own: joined, it would hold the counters row for as long as the order
     // window stays open, and every other desk's draw would wait for it. Its code is then used
@@ -95,21 +102,24 @@ int drawCode(db::TDatabase& database, const QString& tableName, const QString& c
         int code = 0;
         {
             db::OwnTransaction transaction(*own);
+            own->commitWithNext();
             code = drawWith(database, *own, table, counter, counterName, false);
             transaction.commit();
         }
-        if (readBack)
-            readBack();
+        counters.First();
         return code;
     }
     return inWriteTransaction(database, [&](db::Connection& c, bool joins) {
-        const int code = drawWith(database, c, table, counter, counterName, joins);
-        if (readBack) {
-            // The draw's own transaction ends with the read-back's statement, in one exchange.
-            if (!joins)
-                c.commitWithNext();
-            readBack();
-        }
+        // The draw's own transaction ends with the draw, and the counters row is read after it,
+        // in one exchange with a server: the row stays locked only while the server draws.
+        if (!joins)
+            c.commitWithNext();
+        const int code = drawWith(database, c, table, counter, counterName, joins, joins ? nullptr : &counters);
+        // A transaction still open (an engine without exchanges, or a first draw that made
+        // the row) ends with the read-back's statement.
+        if (!joins && c.inTransaction())
+            c.commitWithNext();
+        counters.First();
         return code;
     });
 }

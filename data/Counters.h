@@ -1,9 +1,9 @@
 #pragma once
 #include <QString>
-#include <functional>
 
 namespace db {
 class TDatabase;
+class TTable;
 }
 
 // The counters row, shared by every program on the database.
@@ -12,12 +12,12 @@ class TDatabase;
 // programs never draw the same code. Inside the program's open transaction the draw belongs
 // to it (and is undone with it), except on an engine of row locks, where it is stored at once
 // on a connection of its own; otherwise it is stored at once by a short transaction of its
-// own. `readBack` runs while the draw still holds the write lock, so what it reads is this
-// draw's row, except after a draw stored on the connection of its own: other desks may have
-// drawn since, and the returned code is the one drawn. A draw of its own short transaction
-// commits with `readBack`'s first statement, so it reads with one. A failed draw leaves nothing behind.
-// An empty table gets its one row here.
-int drawCode(db::TDatabase& database, const QString& table, const QString& counter, const std::function<void()>& readBack);
+// own. `counters` (the counters row's table) is then read again from its first row: on an
+// engine without exchanges while the draw still holds the write lock, so that it shows this
+// draw's row; on a server right after the draw's commit, in the same exchange, so that other
+// desks may have drawn since, and the returned code is the one drawn. A failed draw leaves
+// nothing behind. An empty table gets its one row here.
+int drawCode(db::TDatabase& database, db::TTable& counters, const QString& counter);
 
 // A database holding several counters rows (two programs once made their first draws at the
 // same moment) keeps one, with the highest value of each counter, changed in one transaction.

@@ -140,6 +140,5 @@ void TDados::DataModuleCreate()
 int TDados::nextCode(db::TField* counter)
 {
     tbInformativo->CheckBrowseMode();
-    return drawCode(*BancodeDados, db::tableNameFromFile(tbInformativo->TableName), counter->FieldName(),
-                    [this] { tbInformativo->First(); });
+    return drawCode(*BancodeDados, *tbInformativo, counter->FieldName());
 }

@@ -37,7 +37,12 @@ public:
     // same exchange, where the engine has exchanges; its own next run with the same values then
     // takes that answer, or failure, while the connection made no other exchange since. Its
     // bindings are left to it.
-    virtual void readAfter(const Statement& read) { (void)read; }
+    // `afterCommit`: it may go after the transaction's end sent with this statement.
+    virtual void readAfter(const Statement& read, bool afterCommit = false)
+    {
+        (void)read;
+        (void)afterCommit;
+    }
 };
 
 // One storage connection. Statements from prepare() run on it and are always stepped to their

@@ -519,17 +519,18 @@ PGresult* PostgresLink::runPrepared(const QByteArray& sql, int params, const cha
     if (PGresult* answered = takeReadAhead(sql, params, values))
         return check(answered);
     Read read = std::exchange(m_readNext, {});
-    // Only a statement parsed already, and not with a commit that would end the transaction
-    // before it.
-    const auto readKept = m_prepared.constFind(read.sql);
-    if (read.sql.isEmpty() || readKept == m_prepared.cend() || m_commit == Commit::Pending)
-        read = {};
-    const QByteArray readName = read.sql.isEmpty() ? QByteArray() : readKept->name;
     std::vector<const char*> readValues;
     for (int i = 0; i < read.params; ++i)
         readValues.push_back(read.nulls[size_t(i)] ? nullptr : read.values[size_t(i)].constData());
     for (int attempt = 0;; ++attempt) {
         handle();
+        // Only a statement parsed already on this session (the connection may have been made
+        // again just now), and not with a commit that would end the transaction before it
+        // unless it may read after that.
+        const auto readKept = m_prepared.constFind(read.sql);
+        if (read.sql.isEmpty() || readKept == m_prepared.cend() || (m_commit == Commit::Pending && !read.afterCommit))
+            read = {};
+        const QByteArray readName = read.sql.isEmpty() ? QByteArray() : readKept->name;
         Parse parse;
         const QByteArray name = preparedName(sql, params, &parse);
         const bool parses = !parse.name.isEmpty();

@@ -61,6 +61,7 @@ public:
         int params = 0;
         std::vector<QByteArray> values;
         std::vector<bool> nulls;
+        bool afterCommit = false; // may be read after the transaction's end sent before it
     };
     void readAfterNext(Read read) { m_readNext = std::move(read); }
     PGresult* describePrepared(const QByteArray& sql, int params);

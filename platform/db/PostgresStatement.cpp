@@ -107,12 +107,12 @@ void PostgresStatement::bind(int index, const QVariant& v)
 
 void PostgresStatement::prepare() { m_link->prepare(m_sql, m_params); }
 
-void PostgresStatement::readAfter(const Statement& read)
+void PostgresStatement::readAfter(const Statement& read, bool afterCommit)
 {
     const auto* r = dynamic_cast<const PostgresStatement*>(&read);
     if (!r || r->m_link != m_link || dynamic_cast<const PostgresCursor*>(r))
         return;
-    m_link->readAfterNext({r->m_sql, r->m_params, r->m_values, r->m_null});
+    m_link->readAfterNext({r->m_sql, r->m_params, r->m_values, r->m_null, afterCommit});
 }
 
 std::vector<const char*> PostgresStatement::valuePointers() const

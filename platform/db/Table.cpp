@@ -202,7 +202,7 @@ QVariantList TTable::keyOf(const Row& row) const
 
 QString TTable::orderBy(bool descending) const { return m_orderBy[descending]; }
 
-std::deque<Row> TTable::fetch(const Where& where, bool descending, int limit, int offset)
+Statement& TTable::fetchStatement(const Where& where, bool descending, int limit, int offset)
 {
     Where r = range();
     QStringList conds;
@@ -223,6 +223,12 @@ std::deque<Row> TTable::fetch(const Where& where, bool descending, int limit, in
     StatementRun s(statement(sql));
     for (int i = 0; i < params.size(); ++i)
         s->bind(i, params[i]);
+    return s.keep();
+}
+
+std::deque<Row> TTable::fetch(const Where& where, bool descending, int limit, int offset)
+{
+    StatementRun s(fetchStatement(where, descending, limit, offset));
     std::deque<Row> rows;
     while (s->step()) {
         Row row = emptyRow();

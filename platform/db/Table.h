@@ -51,6 +51,10 @@ public:
     // found as the row's own lookup finds them.
     void WalkColumns(const std::vector<const TField*>& fields,
                      const std::function<void(const std::vector<QVariant>&)>& each);
+    // The read of First goes right after `write`'s next run, after the end of its transaction
+    // where that goes with it, in the same exchange with the engine where it has exchanges:
+    // First then takes that answer when nothing came between.
+    void readFirstAfter(Statement& write);
 
     std::unique_ptr<LookupPlan> prepareLookup(const QString& keyField, const QStringList& resultFields,
                                               bool forSnapshot) override;
@@ -104,6 +108,7 @@ private:
     qint64 countBefore(const Row& row); // the rows before `row` in the table's order and range
     qint64 countInRange();              // the rows of the table's range
     std::deque<Row> fetch(const Where& where, bool descending, int limit, int offset = 0);
+    Statement& fetchStatement(const Where& where, bool descending, int limit, int offset); // bound
     void placeAt(const Row& row); // the row becomes current; its neighbours are read when reached
     // The next chunk of rows by key onto the window's end or its start; false when none is left.
     bool growAfter();

@@ -23,6 +23,15 @@ bool TTable::cursorFirst()
     return m_cur >= 0;
 }
 
+void TTable::readFirstAfter(Statement& write)
+{
+    if (!Active())
+        return;
+    Statement& first = fetchStatement({}, false, chunk, 0);
+    write.readAfter(first, true);
+    first.reset();
+}
+
 bool TTable::cursorLast()
 {
     m_win = fetch({}, true, chunk);

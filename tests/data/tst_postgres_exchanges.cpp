@@ -3,7 +3,7 @@
 // order is told at the step that made it and leaves the order's earlier steps done; a
 // connection lost before the transaction sent anything loses no work; a kept statement whose
 // table another program changed is parsed again; statements of many texts keep the server's
-// share bounded.
+// share bounded; a number is drawn, stored and read back in one exchange.
 #include "data/base.h"
 #include "platform/db/Errors.h"
 #include "tests/support/Failure.h"
@@ -66,6 +66,7 @@ private slots:
     void connectionLostBeforeTheFirstWrite();
     void keptStatementAfterATableChangedElsewhere();
     void manyStatementTexts();
+    void aDrawIsOneExchange();
 };
 
 void TstPostgresExchanges::refusedWriteInAnOrder_data()
@@ -178,6 +179,33 @@ void TstPostgresExchanges::manyStatementTexts()
     QVERIFY(first->step());
     QCOMPARE(first->value(0, ColumnType::Text).toString(), QString("Pão"));
     first->reset();
+}
+
+// The draw, its commit and the counters row read back go to the server together, so that the
+// row is held only while the server draws; a draw the server refuses stores nothing and tells
+// why, and the next one draws on.
+void TstPostgresExchanges::aDrawIsOneExchange()
+{
+    Shop shop;
+    TDados& d = *shop.dados;
+    Connection& c = d.BancodeDados->connection();
+    QCOMPARE(d.nextCode(d.tbInformativoPedido), 1);
+    QCOMPARE(d.nextCode(d.tbInformativoPedido), 2);
+    const quint64 before = c.exchanges();
+    QCOMPARE(d.nextCode(d.tbInformativoPedido), 3);
+    QCOMPARE(c.exchanges() - before, quint64(1));
+    QCOMPARE(d.tbInformativoPedido->AsInteger(), 3);
+    QCOMPARE(shop.seenElsewhere("SELECT pedido FROM informativo"), QString("3"));
+    shop.exec("CREATE FUNCTION public.recusa_contador() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+              "RAISE EXCEPTION 'contador em manutenção'; END $$; "
+              "CREATE TRIGGER recusa_contador BEFORE UPDATE ON informativo FOR EACH ROW "
+              "EXECUTE FUNCTION public.recusa_contador()");
+    QCOMPARE(failure([&] { d.nextCode(d.tbInformativoPedido); }), QString("contador em manutenção"));
+    QVERIFY(!c.inTransaction());
+    QCOMPARE(shop.seenElsewhere("SELECT pedido FROM informativo"), QString("3"));
+    shop.exec("DROP TRIGGER recusa_contador ON informativo");
+    QCOMPARE(d.nextCode(d.tbInformativoPedido), 4);
+    QCOMPARE(d.tbInformativoPedido->AsInteger(), 4);
 }
 
 QTEST_GUILESS_MAIN(TstPostgresExchanges)
