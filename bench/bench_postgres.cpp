@@ -6,6 +6,8 @@
 //        (the test server's folder in VQ_PG_CLUSTER, its socket's folder and port in that folder's
 //        files "host" and "port")
 //    or: vq_bench_postgres --desk <port> <database> <orders>   (one desk of the desks figure)
+//    or: vq_bench_postgres --list <the same databases>   (the list figures alone, on the copies an
+//        earlier run left on the same server)
 #include "bench/Args.h"
 #include "bench/Measure.h"
 #include "bench/OrderList.h"
@@ -530,9 +532,14 @@ int main(int argc, char** argv)
         port = QString::fromLatin1(argv[2]);
         return desk(QString::fromLatin1(argv[3]), atoi(argv[4]));
     }
-    const bench::Databases databases(argc, argv);
+    const bool listOnly = argc > 1 && QByteArray(argv[1]) == "--list";
+    const bench::Databases databases(argc - int(listOnly), argv + int(listOnly));
     port = serverFile("port");
     try {
+        if (listOnly) {
+            benchList();
+            return bench::failures() ? 1 : 0;
+        }
         copyIn(databases);
         benchList();
         benchOrder();
