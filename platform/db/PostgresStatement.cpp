@@ -231,10 +231,13 @@ void PostgresStatement::read(int column, ColumnType as, ColumnValue& out) const
 {
     out.kind = ColumnValue::Null;
     out.bits = 0;
-    if (!m_result || m_row < 0 || m_row >= PQntuples(m_result) || PQgetisnull(m_result, m_row, column))
+    if (!m_result || m_row < 0 || m_row >= PQntuples(m_result))
+        return;
+    // A null reads as an empty text.
+    const int size = PQgetlength(m_result, m_row, column);
+    if (size == 0 && PQgetisnull(m_result, m_row, column))
         return;
     const char* p = PQgetvalue(m_result, m_row, column);
-    const int size = PQgetlength(m_result, m_row, column);
     switch (as) {
     case ColumnType::Integer: {
         qint64 v = 0;
