@@ -30,6 +30,7 @@
 #include <functional>
 #include <libpq-fe.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -533,7 +534,10 @@ int main(int argc, char** argv)
         return desk(QString::fromLatin1(argv[3]), atoi(argv[4]));
     }
     const bool listOnly = argc > 1 && QByteArray(argv[1]) == "--list";
-    const bench::Databases databases(argc - int(listOnly), argv + int(listOnly));
+    std::vector<char*> args(argv, argv + argc);
+    if (listOnly)
+        args.erase(args.begin() + 1);
+    const bench::Databases databases(int(args.size()), args.data());
     port = serverFile("port");
     try {
         if (listOnly) {
