@@ -225,8 +225,8 @@ QVariant PostgresStatement::value(int column, ColumnType as) const
     return QVariant(QString::fromUtf8(p, size));
 }
 
-// Straight from the row's text into the value, as value() reads it: a list reads eight of them
-// for every row.
+// Straight from the row's text into the value, as value() reads it: a list reads one for every
+// column of every row.
 void PostgresStatement::read(int column, ColumnType as, ColumnValue& out) const
 {
     out.kind = ColumnValue::Null;
@@ -320,8 +320,8 @@ void PostgresCursor::run()
     const QByteArray declare = "DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + m_sql;
     m_chunk = 32; // a screen of the list
     const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(m_chunk) + " FROM " + m_cursor;
-    const auto command = [](const char* sql, int params = 0, const char* const* v = nullptr) {
-        return [=](PGconn* c) { return PQsendQueryParams(c, sql, params, nullptr, v, nullptr, nullptr, 0); };
+    const auto command = [](const char* sql) {
+        return [=](PGconn* c) { return PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0); };
     };
     PostgresLink::Sends sends;
     if (begin)
