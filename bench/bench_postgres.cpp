@@ -6,6 +6,8 @@
 //        (the test server's folder in VQ_PG_CLUSTER, its socket's folder and port in that folder's
 //        files "host" and "port")
 //    or: vq_bench_postgres --desk|--limit-desk <port> <database> <seconds>   (one desk of the desks figure)
+//    or: vq_bench_postgres --list <the same databases>   (the list figures alone, on the copies an
+//        earlier run left on the same server)
 #include "bench/Args.h"
 #include "bench/Measure.h"
 #include "bench/OrderList.h"
@@ -28,6 +30,7 @@
 #include <functional>
 #include <libpq-fe.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -556,9 +559,17 @@ int main(int argc, char** argv)
         port = QString::fromLatin1(argv[2]);
         return desk(QString::fromLatin1(argv[3]), atof(argv[4]), QByteArray(argv[1]) == "--limit-desk");
     }
-    const bench::Databases databases(argc, argv);
+    const bool listOnly = argc > 1 && QByteArray(argv[1]) == "--list";
+    std::vector<char*> args(argv, argv + argc);
+    if (listOnly)
+        args.erase(args.begin() + 1);
+    const bench::Databases databases(int(args.size()), args.data());
     port = serverFile("port");
     try {
+        if (listOnly) {
+            benchList();
+            return bench::failures() ? 1 : 0;
+        }
         copyIn(databases);
         benchList();
         benchOrder();

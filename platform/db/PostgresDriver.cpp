@@ -162,7 +162,7 @@ private:
     {
         if (!m_reader)
             m_reader = std::make_shared<PostgresLink>(m_settings.keys, m_settings.values, m_settings.busyTimeoutMs, m_settings.where,
-                                                  m_settings.tls.rootCert);
+                                                      m_settings.tls.rootCert, true);
         return m_reader;
     }
 

@@ -58,9 +58,9 @@ long postgresRoundTrips() { return roundTrips; }
 
 
 PostgresLink::PostgresLink(std::vector<QByteArray> keys, std::vector<QByteArray> values, int busyTimeoutMs, QString where,
-                           QString rootCert)
+                           QString rootCert, bool reads)
     : m_keys(std::move(keys)), m_values(std::move(values)), m_busyTimeoutMs(busyTimeoutMs), m_where(std::move(where)),
-      m_rootCert(std::move(rootCert))
+      m_rootCert(std::move(rootCert)), m_reads(reads)
 {
     connect();
 }
@@ -108,10 +108,16 @@ void PostgresLink::connect()
     // of a table read again after an offset starts where the first one did; a row lock is
     // waited for as long as the alias allows. Sent on their own, outside any transaction that
     // waits to begin, so that no rollback undoes them.
-    const QByteArray settings = QStringLiteral("SET search_path = pg_catalog, public, pg_temp; SET DateStyle = ISO, YMD; "
-                                               "SET synchronize_seqscans = off; SET lock_timeout = %1")
-                                    .arg(m_busyTimeoutMs)
-                                    .toUtf8();
+    QByteArray settings = QStringLiteral("SET search_path = pg_catalog, public, pg_temp; SET DateStyle = ISO, YMD; "
+                                         "SET synchronize_seqscans = off; SET lock_timeout = %1")
+                              .arg(m_busyTimeoutMs)
+                              .toUtf8();
+    // The readers' connection only reads, each reading in one snapshot: its transactions are
+    // so from their start, whatever comes before the BEGIN in the same exchange. A cursor's plan
+    // is costed for a tenth of its rows: compiled to machine code, a list with its names would
+    // take tens of milliseconds at every opening to give a screen of them, so it compiles none.
+    if (m_reads)
+        settings += "; SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY; SET jit = off";
     PQclear(await(PQsendQuery(m_conn, settings.constData())));
 }
 
@@ -217,14 +223,17 @@ PGresult* PostgresLink::await(int sent)
 }
 
 // Waits for the answer to what was sent, telling the wait hook while a lock held by another
-// program keeps it.
+// program keeps it. The socket is read only while the answers already read hold no whole
+// result: the results of one exchange come in one read.
 static PGresult* nextResult(PGconn* c, const QElapsedTimer& since)
 {
     const int socket = PQsocket(c);
-    while (PQconsumeInput(c) && PQisBusy(c)) {
+    while (PQisBusy(c)) {
         pollfd p{socket, POLLIN, 0};
         ::poll(&p, 1, 20);
         waitPolled(int(since.elapsed()));
+        if (!PQconsumeInput(c))
+            break;
     }
     return PQgetResult(c);
 }
@@ -251,6 +260,24 @@ PGresult* PostgresLink::run(const std::function<int(PGconn*)>& send) { return ch
 PGresult* PostgresLink::runTogether(const Sends& sends)
 {
     return check(exchange(sends.back(), nullptr, false, {}, nullptr, Sends(sends.begin(), sends.end() - 1)));
+}
+
+// A new connection keeps no statement: the name is asked for once connected. A text new to
+// the connection is parsed ahead of `before`.
+PGresult* PostgresLink::runTogetherKept(const Sends& before, const QByteArray& sql, int params, const char* const* values,
+                                        const std::function<int(PGconn*)>& last)
+{
+    connected();
+    Parse parse;
+    const QByteArray name = preparedName(sql, params, &parse);
+    const bool parses = !parse.name.isEmpty();
+    Sends sends = before;
+    sends.push_back([&](PGconn* c) { return PQsendQueryPrepared(c, name.constData(), params, values, nullptr, nullptr, 0); });
+    PGresult* r = exchange(last, parses ? &parse : nullptr, false, {}, nullptr, sends);
+    // Parsed even when a command after it failed: the name is the session's from now on.
+    if (parses && parse.parsed)
+        kept(sql, name);
+    return check(r);
 }
 
 // The command, with what goes ahead of it and the parsing of its statement, in one exchange;

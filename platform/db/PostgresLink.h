@@ -18,8 +18,9 @@ namespace db {
 class PostgresLink {
 public:
     // `rootCert`: the certificate the server's is checked against; empty when it is not checked.
+    // `reads`: the connection of the readers' cursors.
     PostgresLink(std::vector<QByteArray> keys, std::vector<QByteArray> values, int busyTimeoutMs, QString where,
-                 QString rootCert);
+                 QString rootCert, bool reads = false);
     ~PostgresLink();
     PostgresLink(const PostgresLink&) = delete;
     PostgresLink& operator=(const PostgresLink&) = delete;
@@ -71,6 +72,11 @@ public:
     // one's result, or the first failure as await() reports it.
     using Sends = std::vector<std::function<int(PGconn*)>>;
     PGresult* runTogether(const Sends& sends);
+    // As runTogether, with a kept statement run by name after `before` and ahead of `last`,
+    // whose result this is; its text, when new to the connection, is parsed first, ahead of
+    // `before`, in the same exchange.
+    PGresult* runTogetherKept(const Sends& before, const QByteArray& sql, int params, const char* const* values,
+                              const std::function<int(PGconn*)>& last);
     // A command that nothing waits for: its answer is read with the next exchange, and a
     // failure of it reported there.
     void sendUnanswered(const char* sql);
@@ -115,6 +121,7 @@ private:
     int m_busyTimeoutMs;
     QString m_where;
     QString m_rootCert;
+    bool m_reads;
     PGconn* m_conn = nullptr;
     int m_session = 0;
     int m_names = 0;

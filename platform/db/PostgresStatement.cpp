@@ -225,39 +225,58 @@ QVariant PostgresStatement::value(int column, ColumnType as) const
     return QVariant(QString::fromUtf8(p, size));
 }
 
+// Straight from the row's text into the value, as value() reads it: a list reads one for every
+// column of every row.
 void PostgresStatement::read(int column, ColumnType as, ColumnValue& out) const
 {
     out.kind = ColumnValue::Null;
     out.bits = 0;
-    const QVariant v = value(column, as);
-    if (!v.isValid())
+    if (!m_result || m_row < 0 || m_row >= PQntuples(m_result))
         return;
+    // A null reads as an empty text.
+    const int size = PQgetlength(m_result, m_row, column);
+    if (size == 0 && PQgetisnull(m_result, m_row, column))
+        return;
+    const char* p = PQgetvalue(m_result, m_row, column);
     switch (as) {
-    case ColumnType::Integer:
+    case ColumnType::Integer: {
+        qint64 v = 0;
+        std::from_chars(p, p + size, v);
         out.kind = ColumnValue::Integer;
-        out.bits = v.toLongLong();
+        out.bits = v;
         return;
+    }
     case ColumnType::Money: {
-        const double d = v.toDouble();
-        std::memcpy(&out.bits, &d, sizeof d);
+        double v = 0;
+        if (std::from_chars(p, p + size, v).ec != std::errc())
+            v = QByteArray(p, size).toDouble();
+        std::memcpy(&out.bits, &v, sizeof v);
         out.kind = ColumnValue::Real;
         return;
     }
     case ColumnType::Boolean:
         out.kind = ColumnValue::Boolean;
-        out.bits = v.toBool();
+        out.bits = *p == 't' || *p == '1';
         return;
-    case ColumnType::Date:
-        out.kind = ColumnValue::Date;
-        out.bits = v.toDate().toJulianDay();
+    case ColumnType::Date: {
+        const QDate d = isoDate(p, size);
+        if (d.isValid()) {
+            out.kind = ColumnValue::Date;
+            out.bits = d.toJulianDay();
+        }
         return;
-    case ColumnType::Time:
-        out.kind = ColumnValue::Time;
-        out.bits = v.toTime().msecsSinceStartOfDay();
+    }
+    case ColumnType::Time: {
+        const QTime t = isoTime(p, size);
+        if (t.isValid()) {
+            out.kind = ColumnValue::Time;
+            out.bits = t.msecsSinceStartOfDay();
+        }
         return;
+    }
     case ColumnType::Text:
         out.kind = ColumnValue::Text;
-        out.text = v.toString();
+        out.text = QString::fromUtf8(p, size);
         return;
     }
 }
@@ -288,7 +307,8 @@ int PostgresCursor::columnCount() const
 }
 
 // The read transaction's start, the cursor and its first rows go to the server together: one
-// exchange instead of three.
+// exchange instead of three. The cursor's declaration is kept by name on the connection, so an
+// opening plans its statement but no longer parses and analyses the text.
 void PostgresCursor::run()
 {
     if (m_open)
@@ -300,19 +320,15 @@ void PostgresCursor::run()
     const QByteArray declare = "DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + m_sql;
     m_chunk = 32; // a screen of the list
     const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(m_chunk) + " FROM " + m_cursor;
-    const auto command = [](const char* sql, int params = 0, const char* const* v = nullptr) {
-        return [=](PGconn* c) { return PQsendQueryParams(c, sql, params, nullptr, v, nullptr, nullptr, 0); };
+    const auto command = [](const char* sql) {
+        return [=](PGconn* c) { return PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0); };
     };
     PostgresLink::Sends sends;
-    // A cursor's plan is costed for all its rows: a list with its names would be compiled to
-    // machine code at every opening (tens of milliseconds) to give a screen of them.
     if (begin)
-        sends = {command("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"), command("SET LOCAL jit = off")};
-    sends.push_back(command(declare.constData(), m_params, values.data()));
-    sends.push_back(command(fetch.constData()));
+        sends = {command("BEGIN")}; // repeatable read and read only, as the connection's are
     PQclear(m_result);
     m_result = nullptr;
-    m_result = m_link->runTogether(sends);
+    m_result = m_link->runTogetherKept(sends, declare, m_params, values.data(), command(fetch.constData()));
     ++m_link->readers;
     m_open = true;
     m_session = m_link->session();

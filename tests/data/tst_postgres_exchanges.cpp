@@ -3,7 +3,8 @@
 // order is told at the step that made it and leaves the order's earlier steps done; a
 // connection lost before the transaction sent anything loses no work; a kept statement whose
 // table another program changed is parsed again; statements of many texts keep the server's
-// share bounded; a number is drawn, stored and read back in one exchange.
+// share bounded; a reading's cursor declared by a statement kept on its connection reads as one
+// declared afresh; a number is drawn, stored and read back in one exchange.
 #include "data/base.h"
 #include "platform/db/Errors.h"
 #include "tests/support/Failure.h"
@@ -67,6 +68,7 @@ private slots:
     void keptStatementAfterATableChangedElsewhere();
     void manyStatementTexts();
     void aDrawIsOneExchange();
+    void keptCursorDeclaration();
 };
 
 void TstPostgresExchanges::refusedWriteInAnOrder_data()
@@ -206,6 +208,56 @@ void TstPostgresExchanges::aDrawIsOneExchange()
     shop.exec("DROP TRIGGER recusa_contador ON informativo");
     QCOMPARE(d.nextCode(d.tbInformativoPedido), 4);
     QCOMPARE(d.tbInformativoPedido->AsInteger(), 4);
+}
+
+// A reading's cursor is declared by a statement kept on the readers' connection, as the list
+// keeps its reading statement: another program's change of the table, a text that named a table
+// not there yet, a connection made again and a reading that fails as it runs all read as a
+// cursor declared afresh would, and failed readings leave no declarations behind. The readers'
+// connection is made for reading at every connection.
+void TstPostgresExchanges::keptCursorDeclaration()
+{
+    Shop shop;
+    Connection& c = shop.dados->BancodeDados->connection();
+    // The columns and the first column of every row, or the failure.
+    const auto reading = [](Statement& s) {
+        QString rows;
+        const QString failed = failure([&] {
+            while (s.step())
+                rows += s.value(0, ColumnType::Text).toString() + ";";
+            rows = QString::number(s.columnCount()) + ":" + rows;
+        });
+        s.reset();
+        return failed.isEmpty() ? rows : failed;
+    };
+    auto produtos = c.prepareReader("SELECT * FROM produtos");
+    const QString before = reading(*produtos);
+    QVERIFY(before.endsWith(":1;"));
+    vqtest::serverExec("ALTER TABLE produtos ADD COLUMN estoque INTEGER", shop.alias.database);
+    const int columns = before.section(':', 0, 0).toInt();
+    QCOMPARE(reading(*produtos), QString("%1:1;").arg(columns + 1));
+
+    auto later = c.prepareReader("SELECT Codigo FROM depois");
+    QVERIFY(reading(*later).contains("depois"));
+    vqtest::serverExec("CREATE TABLE public.depois (codigo INTEGER); INSERT INTO public.depois VALUES (7)", shop.alias.database);
+    QCOMPARE(reading(*later), QString("1:7;"));
+
+    // A reading is one snapshot that writes nothing, and compiles no plan to machine code, on
+    // the first connection and on the one made after a loss. The loss is told by the first
+    // reading after it, and the next one connects again.
+    auto settings = c.prepareReader("SELECT current_setting('transaction_isolation') || ' ' || "
+                                    "current_setting('transaction_read_only') || ' ' || current_setting('jit')");
+    QCOMPARE(reading(*settings), QString("1:repeatable read on off;"));
+    shop.cutConnections();
+    QVERIFY(reading(*produtos).contains("foi perdida"));
+    QCOMPARE(reading(*produtos), QString("%1:1;").arg(columns + 1));
+    QCOMPARE(reading(*settings), QString("1:repeatable read on off;"));
+
+    auto divides = c.prepareReader("SELECT 1 / (Codigo - 1) FROM produtos");
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(reading(*divides), QString("division by zero"));
+    auto declared = c.prepareReader("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE 'DECLARE%'");
+    QVERIFY(reading(*declared).section(':', 1).remove(';').toInt() <= 4);
 }
 
 QTEST_GUILESS_MAIN(TstPostgresExchanges)
