@@ -78,6 +78,8 @@ public:
     // A condition, with two '?' each for the same prefix, that an index built on
     // "{folded:column}" answers as a range: it holds for every text the one above holds for.
     virtual QString foldedPrefixRange(const QString& column) const = 0;
+    // A column a statement describes as a whole number, compared as the layer reads its value.
+    virtual QString asWholeNumber(const QString& column) const { return QStringLiteral("CAST(%1 AS BIGINT)").arg(column); }
 
     // The schema's version as the database keeps it (0: none), read and written inside the
     // transaction of an upgrade.

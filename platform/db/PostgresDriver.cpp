@@ -119,6 +119,8 @@ public:
     {
         return QStringLiteral("starts_with(lower(%1::text), lower(?::text))").arg(column);
     }
+    // A column described as a whole number is of an integer type here, and holds nothing else.
+    QString asWholeNumber(const QString& column) const override { return column; }
     QString foldedPrefixRange(const QString& column) const override
     {
         return QStringLiteral("lower(%1::text) COLLATE \"C\" >= lower(?::text) AND lower(%1::text) COLLATE \"C\" < "

@@ -135,8 +135,8 @@ QString TTable::lookupSelect(const QString& results, const TField& key, const QS
 
 // The plan's own statement, its key given by the reading statement's column: the same first row
 // of the same order. Only a whole-number key is compared alike as a bound value and as a
-// column (both engines' casts read a number as the layer's integer reading does), and only a
-// text answer is read by the reading statement as the plan reads it.
+// column (each engine compares the column as the layer's integer reading reads its value), and
+// only a text answer is read by the reading statement as the plan reads it.
 QString TTable::lookupExpression(const QString& keyField, const QString& resultField, const QString& outerKey,
                                  const TDatabase* database) const
 {
@@ -147,8 +147,7 @@ QString TTable::lookupExpression(const QString& keyField, const QString& resultF
     if (!key || !result || !key->isStored() || !result->isStored() || key->DataType() != TFieldType::ftInteger
         || result->DataType() != TFieldType::ftString)
         return {};
-    return QStringLiteral("(%1)").arg(
-        lookupSelect(sqlIdentifier(result->FieldName()), *key, QStringLiteral("CAST(%1 AS BIGINT)").arg(outerKey)));
+    return QStringLiteral("(%1)").arg(lookupSelect(sqlIdentifier(result->FieldName()), *key, conn().asWholeNumber(outerKey)));
 }
 
 // A new order of its rows changes which row is the first of a key.
