@@ -33,8 +33,9 @@ void TDataSet::addField(TField* field)
 
 TField* TDataSet::FindField(const QString& fieldName) const
 {
+    // Texts of other sizes never compare equal ignoring case (each character folds to one).
     for (TField* f : m_fields)
-        if (f->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+        if (f->m_fieldName.size() == fieldName.size() && f->m_fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
             return f;
     return nullptr;
 }
@@ -155,7 +156,8 @@ void TDataSet::computeDerived(Row& row, TField* assigned)
         }
         if (g.read && row.lookupsRead && g.table->lookupStamp() == g.stamp) {
             for (TField* f : g.fields)
-                row.values[size_t(f->index())] = f->convert(row.values[size_t(f->index())]);
+                if (QVariant& read = row.values[size_t(f->index())]; !f->holdsAsIs(read))
+                    read = f->convert(read);
             continue;
         }
         if (!g.plan) {

@@ -77,8 +77,24 @@ ColumnType TField::columnType() const
     return ColumnType::Text;
 }
 
+bool TField::holdsAsIs(const QVariant& v) const
+{
+    switch (m_type) {
+    case TFieldType::ftInteger: return v.typeId() == QMetaType::Int;
+    case TFieldType::ftString:
+        return v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->size() <= Size;
+    case TFieldType::ftCurrency: return v.typeId() == QMetaType::Double;
+    case TFieldType::ftDate: return v.typeId() == QMetaType::QDate;
+    case TFieldType::ftTime: return v.typeId() == QMetaType::QTime;
+    case TFieldType::ftBoolean: return v.typeId() == QMetaType::Bool;
+    }
+    return false;
+}
+
 QVariant TField::convert(const QVariant& v) const
 {
+    if (holdsAsIs(v))
+        return v;
     if (!v.isValid() || v.isNull())
         return {};
     switch (m_type) {
@@ -96,23 +112,26 @@ QVariant TField::convert(const QVariant& v) const
     return v;
 }
 
-QVariant TField::Value() const { return m_dataSet->bufferValue(m_index); }
-bool TField::IsNull() const { return !Value().isValid(); }
-int TField::AsInteger() const { return Value().toInt(); }
-double TField::AsFloat() const { return Value().toDouble(); }
-bool TField::AsBoolean() const { return Value().toBool(); }
-QString TField::AsString() const { return m_type == TFieldType::ftString ? Value().toString() : DisplayText(); }
+// The readers take the row's value where it is: a copy of it for every read costs a grid more
+// than the read itself.
+const QVariant& TField::held() const { return m_dataSet->bufferValue(m_index); }
+QVariant TField::Value() const { return held(); }
+bool TField::IsNull() const { return !held().isValid(); }
+int TField::AsInteger() const { return held().toInt(); }
+double TField::AsFloat() const { return held().toDouble(); }
+bool TField::AsBoolean() const { return held().toBool(); }
+QString TField::AsString() const { return m_type == TFieldType::ftString ? held().toString() : DisplayText(); }
 
 // A null date reads as the zero date of the engine's day count.
 QDate TField::AsDate() const
 {
-    QVariant v = Value();
+    const QVariant& v = held();
     return v.isValid() ? v.toDate() : QDate(1899, 12, 30);
 }
 
 QTime TField::AsTime() const
 {
-    QVariant v = Value();
+    const QVariant& v = held();
     return v.isValid() ? v.toTime() : QTime(0, 0);
 }
 
@@ -199,11 +218,11 @@ QString TField::displayText(TFieldType type, const QVariant& v)
     return {};
 }
 
-QString TField::DisplayText() const { return displayText(m_type, Value()); }
+QString TField::DisplayText() const { return displayText(m_type, held()); }
 
 QString TField::Text() const
 {
-    QVariant v = Value();
+    const QVariant& v = held();
     if (m_type == TFieldType::ftCurrency && v.isValid())
         return plainLocale().toString(v.toDouble(), 'f', 2);
     return DisplayText();

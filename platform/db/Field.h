@@ -65,11 +65,14 @@ public:
     int index() const { return m_index; }
 
     QVariant convert(const QVariant& value) const; // to the field's type, cutting texts
+    // Whether `value` is already of the field's type and within its size: convert() keeps it.
+    bool holdsAsIs(const QVariant& value) const;
     // A value as the engine read it, as the field holds it: an integer field takes 32 bits.
     QVariant fromColumn(const QVariant& value) const { return m_type == TFieldType::ftInteger ? convert(value) : value; }
 
 private:
     friend class TDataSet;
+    const QVariant& held() const;
     TDataSet* m_dataSet;
     QString m_fieldName;
     TFieldType m_type;

@@ -13,9 +13,11 @@ namespace db {
 
 void RowStore::reset(int columns)
 {
+    // The first block is kept for the next reading of as many columns: a list opened again and
+    // again reads its screen into it.
+    m_blocks.resize(columns == m_columns ? std::min<size_t>(m_blocks.size(), 1) : 0);
     m_columns = columns;
     m_rows = 0;
-    m_blocks.clear();
     m_wide.clear();
     m_derived.clear();
     m_strings.clear();
@@ -67,6 +69,16 @@ quint32 RowStore::intern(const QString& s)
     return index;
 }
 
+// A screen's texts are kept as they come: hashing them costs a short list more than the few
+// repeated names it would save. Past it equal texts are kept once.
+quint32 RowStore::keep(const QString& s)
+{
+    if (m_rows >= unsharedRows)
+        return intern(s);
+    m_strings.push_back(s);
+    return quint32(m_strings.size() - 1);
+}
+
 quint32 RowStore::internHashed(const QString& s)
 {
     if ((m_strings.size() + 1) * 2 > m_slots.size())
@@ -110,11 +122,19 @@ void RowStore::put(Cell& cell, ColumnValue::Kind kind, qint64 bits)
 
 void RowStore::encode(Cell& cell, const QVariant& v)
 {
-    if (!v.isValid() || v.isNull()) {
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
         cell.kind &= wide; // a place beside the cells stays the cell's
         return;
+    case QMetaType::QString: {
+        // Most often the text the cell already holds, as the row's statement read it.
+        const QString& text = *static_cast<const QString*>(v.constData());
+        if ((cell.kind & ~wide) == ColumnValue::Text && !(cell.kind & wide)
+            && m_strings[cell.bits].constData() == text.constData() && m_strings[cell.bits].size() == text.size())
+            return;
+        put(cell, ColumnValue::Text, qint64(intern(text)));
+        return;
     }
-    switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
         put(cell, ColumnValue::Integer, v.toLongLong());
@@ -136,7 +156,10 @@ void RowStore::encode(Cell& cell, const QVariant& v)
         put(cell, ColumnValue::Time, v.toTime().msecsSinceStartOfDay());
         return;
     default:
-        put(cell, ColumnValue::Text, qint64(intern(v.toString())));
+        if (v.isNull())
+            cell.kind &= wide;
+        else
+            put(cell, ColumnValue::Text, qint64(intern(v.toString())));
     }
 }
 
@@ -164,7 +187,7 @@ void RowStore::decode(const Cell& c, QVariant& out) const
 
 void RowStore::appendFrom(const Statement& statement, const std::vector<Column>& columns, bool lookupsRead)
 {
-    if (m_rows % blockRows == 0)
+    if (m_rows % blockRows == 0 && size_t(m_rows / blockRows) == m_blocks.size())
         m_blocks.push_back(std::unique_ptr<Cell[]>(new Cell[size_t(blockRows) * size_t(m_columns)]));
     Cell* c = cells(m_rows);
     for (int i = 0; i < m_columns; ++i)
@@ -173,7 +196,7 @@ void RowStore::appendFrom(const Statement& statement, const std::vector<Column>&
         statement.read(col.column, col.type, m_value);
         if (m_value.kind == ColumnValue::Integer)
             m_value.bits = narrowInteger(m_value.bits, col.name);
-        put(c[col.field], m_value.kind, m_value.kind == ColumnValue::Text ? qint64(intern(m_value.text)) : m_value.bits);
+        put(c[col.field], m_value.kind, m_value.kind == ColumnValue::Text ? qint64(keep(m_value.text)) : m_value.bits);
     }
     m_derived.push_back(lookupsRead ? notYetLookupsRead : notYet);
     ++m_rows;

@@ -192,16 +192,23 @@ public:
             out.bits = sqlite3_column_int64(m_s, c) != 0;
             return;
         case ColumnType::Date: {
-            const QDate d = isoDate(raw(c), sqlite3_column_bytes(m_s, c));
-            if (d.isValid()) {
+            const char* p = raw(c);
+            const int size = sqlite3_column_bytes(m_s, c);
+            if (isoJulianDay(p, size, out.bits)) {
+                out.kind = ColumnValue::Date;
+            } else if (const QDate d = isoDate(p, size); d.isValid()) {
                 out.kind = ColumnValue::Date;
                 out.bits = d.toJulianDay();
             }
             return;
         }
         case ColumnType::Time: {
-            const QTime t = isoTime(raw(c), sqlite3_column_bytes(m_s, c));
-            if (t.isValid()) {
+            const char* p = raw(c);
+            const int size = sqlite3_column_bytes(m_s, c);
+            if (int msecs; isoMsecs(p, size, msecs)) {
+                out.kind = ColumnValue::Time;
+                out.bits = msecs;
+            } else if (const QTime t = isoTime(p, size); t.isValid()) {
                 out.kind = ColumnValue::Time;
                 out.bits = t.msecsSinceStartOfDay();
             }
