@@ -194,9 +194,24 @@ void RowStore::appendFrom(const Statement& statement, const std::vector<Column>&
         c[i] = {0, ColumnValue::Null};
     for (const Column& col : columns) {
         statement.read(col.column, col.type, m_value);
-        if (m_value.kind == ColumnValue::Integer)
-            m_value.bits = narrowInteger(m_value.bits, col.name);
-        put(c[col.field], m_value.kind, m_value.kind == ColumnValue::Text ? qint64(keep(m_value.text)) : m_value.bits);
+        switch (m_value.kind) {
+        case ColumnValue::Null: continue;
+        case ColumnValue::Text: c[col.field] = {keep(m_value.text), ColumnValue::Text}; continue;
+        case ColumnValue::Integer:
+        case ColumnValue::Boolean:
+        case ColumnValue::Date:
+        case ColumnValue::Time:
+            if (m_value.bits >= std::numeric_limits<qint32>::min() && m_value.bits <= std::numeric_limits<qint32>::max()) {
+                c[col.field] = {quint32(qint32(m_value.bits)), m_value.kind};
+                continue;
+            }
+            if (m_value.kind == ColumnValue::Integer)
+                narrowInteger(m_value.bits, col.name); // refuses it
+            break;
+        case ColumnValue::Real:
+            break;
+        }
+        put(c[col.field], m_value.kind, m_value.bits);
     }
     m_derived.push_back(lookupsRead ? notYetLookupsRead : notYet);
     ++m_rows;

@@ -174,8 +174,15 @@ public:
     {
         out.kind = ColumnValue::Null;
         out.bits = 0;
-        if (sqlite3_column_type(m_s, c) == SQLITE_NULL)
+        // A text's pointer is null for a null value: its type is asked only then.
+        const char* p = nullptr;
+        if (as == ColumnType::Text || as == ColumnType::Date || as == ColumnType::Time) {
+            p = raw(c);
+            if (!p && sqlite3_column_type(m_s, c) == SQLITE_NULL)
+                return;
+        } else if (sqlite3_column_type(m_s, c) == SQLITE_NULL) {
             return;
+        }
         switch (as) {
         case ColumnType::Integer:
             out.kind = ColumnValue::Integer;
@@ -192,7 +199,6 @@ public:
             out.bits = sqlite3_column_int64(m_s, c) != 0;
             return;
         case ColumnType::Date: {
-            const char* p = raw(c);
             const int size = sqlite3_column_bytes(m_s, c);
             if (isoJulianDay(p, size, out.bits)) {
                 out.kind = ColumnValue::Date;
@@ -203,7 +209,6 @@ public:
             return;
         }
         case ColumnType::Time: {
-            const char* p = raw(c);
             const int size = sqlite3_column_bytes(m_s, c);
             if (int msecs; isoMsecs(p, size, msecs)) {
                 out.kind = ColumnValue::Time;
@@ -216,7 +221,7 @@ public:
         }
         case ColumnType::Text:
             out.kind = ColumnValue::Text;
-            out.text = text(c);
+            out.text = QString::fromUtf8(p, sqlite3_column_bytes(m_s, c));
             return;
         }
     }
