@@ -73,12 +73,16 @@ Row TDataSet::emptyRow() const
     return r;
 }
 
+namespace {
+const QVariant noValue;
+}
+
 const QVariant& TDataSet::bufferValue(int index) const
 {
-    static const QVariant null;
     if (!Active() || index < 0 || index >= int(m_active->values.size()))
-        return null;
-    completeDerived();
+        return noValue;
+    if (!m_buf.derived)
+        completeDerived();
     return m_active->values[size_t(index)];
 }
 
@@ -183,9 +187,15 @@ void TDataSet::computeDerived(Row& row, TField* assigned)
 void TDataSet::computeCalculated(Row& row)
 {
     if (OnCalcFields) {
-        for (TField* f : m_fields)
-            if (f->FieldKind == TFieldKind::fkCalculated)
-                row.values[size_t(f->index())] = QVariant();
+        if (m_calculatedFor != m_fields.size()) {
+            m_calculated.clear();
+            for (TField* f : m_fields)
+                if (f->FieldKind == TFieldKind::fkCalculated)
+                    m_calculated.push_back(f->index());
+            m_calculatedFor = m_fields.size();
+        }
+        for (int f : m_calculated)
+            row.values[size_t(f)] = QVariant();
         const QScopedValueRollback active(m_active, &row);
         const QScopedValueRollback calculating(m_calculating, true);
         OnCalcFields(*this);
@@ -244,6 +254,7 @@ void TDataSet::Open()
     if (Active())
         return;
     ++m_changes;
+    m_calculatedFor = size_t(-1); // field kinds are settled by the time a dataset opens
     openCursor();
     m_state = TDataSetState::dsBrowse;
     m_modified = false;
@@ -484,13 +495,13 @@ void TDataSet::Delete()
     notify(DataEventKind::DataSetChanged);
 }
 
-void TDataSet::assign(TField* field, const QVariant& value)
+void TDataSet::assign(TField* field, QVariant value)
 {
     if (!field->isStored()) {
         if (!m_calculating)
             throw EDatabaseError(field->objectName().isEmpty() ? field->FieldName() : field->objectName(),
                                  QStringLiteral("Field '%1' cannot be modified").arg(field->FieldName()));
-        m_active->values[size_t(field->index())] = field->convert(value);
+        m_active->values[size_t(field->index())] = field->holdsAsIs(value) ? std::move(value) : field->convert(value);
         return;
     }
     if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
@@ -498,7 +509,7 @@ void TDataSet::assign(TField* field, const QVariant& value)
     if (field->ReadOnly)
         throw EDatabaseError(field->objectName().isEmpty() ? field->FieldName() : field->objectName(),
                              QStringLiteral("Field '%1' cannot be modified").arg(field->FieldName()));
-    m_buf.values[size_t(field->index())] = field->convert(value);
+    m_buf.values[size_t(field->index())] = field->holdsAsIs(value) ? std::move(value) : field->convert(value);
     m_modified = true;
     computeDerived(m_buf, field);
     if (field->OnChange)

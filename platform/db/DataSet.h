@@ -101,7 +101,7 @@ public:
 
     // Used by field objects.
     const QVariant& bufferValue(int index) const;
-    void assign(TField* field, const QVariant& value);
+    void assign(TField* field, QVariant value);
 
     // The answers of the current row's lookups `fields`, by the keys `keys`, read with their
     // result fields' types beside another statement: the next lookup of the same key takes
@@ -235,6 +235,9 @@ private:
     std::vector<LookupGroup> m_lookups;
     bool m_lookupsBuilt = false;
     std::vector<QVariant> m_lookupResults;
+    // The calculated fields, found again at each opening and once fields are added.
+    std::vector<int> m_calculated;
+    size_t m_calculatedFor = 0;
 };
 
 }

@@ -135,7 +135,7 @@ QTime TField::AsTime() const
     return v.isValid() ? v.toTime() : QTime(0, 0);
 }
 
-void TField::setValue(const QVariant& value) { m_dataSet->assign(this, value); }
+void TField::setValue(QVariant value) { m_dataSet->assign(this, std::move(value)); }
 
 void TField::setAsString(const QString& text)
 {
@@ -200,7 +200,7 @@ void TField::setAsString(const QString& text)
         break;
     }
     }
-    setValue(v);
+    setValue(std::move(v));
 }
 
 QString TField::displayText(TFieldType type, const QVariant& v)

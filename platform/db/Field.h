@@ -48,7 +48,7 @@ public:
     QDate AsDate() const;
     QTime AsTime() const;
 
-    void setValue(const QVariant& value);
+    void setValue(QVariant value);
     void setAsInteger(int value) { setValue(value); }
     void setAsFloat(double value) { setValue(value); }
     void setAsBoolean(bool value) { setValue(value); }

@@ -165,7 +165,7 @@ void RowStore::encode(Cell& cell, const QVariant& v)
 
 // Into a value that most often held the same type a row before: assigned in place rather than
 // destroyed and made anew.
-void RowStore::decode(const Cell& c, QVariant& out) const
+Q_ALWAYS_INLINE void RowStore::decode(const Cell& c, QVariant& out) const
 {
     const qint64 bits = c.kind & wide ? m_wide[c.bits] : qint64(qint32(c.bits));
     switch (c.kind & ~wide) {
