@@ -30,7 +30,7 @@ void RowStore::reset(int columns)
         m_slots.clear();
 }
 
-RowStore::Cell* RowStore::cells(int index) const
+Q_ALWAYS_INLINE RowStore::Cell* RowStore::cells(int index) const
 {
     return m_blocks[size_t(index / blockRows)].get() + size_t(index % blockRows) * size_t(m_columns);
 }
@@ -120,7 +120,7 @@ void RowStore::put(Cell& cell, ColumnValue::Kind kind, qint64 bits)
     cell.kind = quint8(kind | wide);
 }
 
-void RowStore::encode(Cell& cell, const QVariant& v)
+Q_ALWAYS_INLINE void RowStore::encode(Cell& cell, const QVariant& v)
 {
     switch (v.typeId()) {
     case QMetaType::UnknownType:
