@@ -77,12 +77,11 @@ namespace {
 const QVariant noValue;
 }
 
-const QVariant& TDataSet::bufferValue(int index) const
+const QVariant& TDataSet::completedValue(int index) const
 {
     if (!Active() || index < 0 || index >= int(m_active->values.size()))
         return noValue;
-    if (!m_buf.derived)
-        completeDerived();
+    completeDerived();
     return m_active->values[size_t(index)];
 }
 
@@ -501,7 +500,11 @@ void TDataSet::assign(TField* field, QVariant value)
         if (!m_calculating)
             throw EDatabaseError(field->objectName().isEmpty() ? field->FieldName() : field->objectName(),
                                  QStringLiteral("Field '%1' cannot be modified").arg(field->FieldName()));
-        m_active->values[size_t(field->index())] = field->holdsAsIs(value) ? std::move(value) : field->convert(value);
+        QVariant& target = m_active->values[size_t(field->index())];
+        if (field->holdsAsIs(value))
+            target = std::move(value);
+        else
+            target = field->convert(value);
         return;
     }
     if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
@@ -509,7 +512,11 @@ void TDataSet::assign(TField* field, QVariant value)
     if (field->ReadOnly)
         throw EDatabaseError(field->objectName().isEmpty() ? field->FieldName() : field->objectName(),
                              QStringLiteral("Field '%1' cannot be modified").arg(field->FieldName()));
-    m_buf.values[size_t(field->index())] = field->holdsAsIs(value) ? std::move(value) : field->convert(value);
+    QVariant& target = m_buf.values[size_t(field->index())];
+    if (field->holdsAsIs(value))
+        target = std::move(value);
+    else
+        target = field->convert(value);
     m_modified = true;
     computeDerived(m_buf, field);
     if (field->OnChange)

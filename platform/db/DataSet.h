@@ -100,7 +100,12 @@ public:
     const Row& activeRow() const;
 
     // Used by field objects.
-    const QVariant& bufferValue(int index) const;
+    const QVariant& bufferValue(int index) const
+    {
+        if (m_buf.derived && Active() && index >= 0 && index < int(m_active->values.size()))
+            return m_active->values[size_t(index)]; // nothing left to compute
+        return completedValue(index);
+    }
     void assign(TField* field, QVariant value);
 
     // The answers of the current row's lookups `fields`, by the keys `keys`, read with their
@@ -214,6 +219,7 @@ private:
     void computeCalculated(Row& row);
     void lookUp(LookupGroup& g, const QVariant& key, std::vector<QVariant>& results);
     void completeDerived() const;
+    const QVariant& completedValue(int index) const;
     void buildLookups();
     void settleDetails();
     static constexpr int atEnd = -2;

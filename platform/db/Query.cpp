@@ -155,8 +155,9 @@ QString TQuery::readingText(const TDatabase* database, std::vector<ReadLookup>& 
     lookups = readableLookups(database, [&](const TField& key) -> QString {
         const Described* found = nullptr;
         int count = 0;
+        const QString name = key.FieldName();
         for (const Described& c : columns)
-            if (c.name.compare(key.FieldName(), Qt::CaseInsensitive) == 0) {
+            if (c.name.size() == name.size() && c.name.compare(name, Qt::CaseInsensitive) == 0) {
                 found = &c;
                 ++count;
             }
