@@ -71,11 +71,11 @@ quint32 RowStore::intern(const QString& s)
 
 // A screen's texts are kept as they come: hashing them costs a short list more than the few
 // repeated names it would save. Past it equal texts are kept once.
-quint32 RowStore::keep(const QString& s)
+quint32 RowStore::keep(QString& s)
 {
     if (m_rows >= unsharedRows)
         return intern(s);
-    m_strings.push_back(s);
+    m_strings.push_back(std::move(s)); // taken over, not shared: no count to keep on either side
     return quint32(m_strings.size() - 1);
 }
 

@@ -44,7 +44,7 @@ private:
     void encode(Cell& cell, const QVariant& v);
     void decode(const Cell& c, QVariant& out) const;
     quint32 intern(const QString& s);
-    quint32 keep(const QString& s);
+    quint32 keep(QString& s); // may take `s` over
     static constexpr int unsharedRows = 64;
     quint32 internHashed(const QString& s);
     void growSlots();
