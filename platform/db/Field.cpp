@@ -77,20 +77,6 @@ ColumnType TField::columnType() const
     return ColumnType::Text;
 }
 
-bool TField::holdsAsIs(const QVariant& v) const
-{
-    switch (m_type) {
-    case TFieldType::ftInteger: return v.typeId() == QMetaType::Int;
-    case TFieldType::ftString:
-        return v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->size() <= Size;
-    case TFieldType::ftCurrency: return v.typeId() == QMetaType::Double;
-    case TFieldType::ftDate: return v.typeId() == QMetaType::QDate;
-    case TFieldType::ftTime: return v.typeId() == QMetaType::QTime;
-    case TFieldType::ftBoolean: return v.typeId() == QMetaType::Bool;
-    }
-    return false;
-}
-
 QVariant TField::convert(const QVariant& v) const
 {
     if (holdsAsIs(v))

@@ -66,7 +66,20 @@ public:
 
     QVariant convert(const QVariant& value) const; // to the field's type, cutting texts
     // Whether `value` is already of the field's type and within its size: convert() keeps it.
-    bool holdsAsIs(const QVariant& value) const;
+    bool holdsAsIs(const QVariant& value) const
+    {
+        const int type = value.typeId();
+        switch (m_type) {
+        case TFieldType::ftInteger: return type == QMetaType::Int;
+        case TFieldType::ftString:
+            return type == QMetaType::QString && static_cast<const QString*>(value.constData())->size() <= Size;
+        case TFieldType::ftCurrency: return type == QMetaType::Double;
+        case TFieldType::ftDate: return type == QMetaType::QDate;
+        case TFieldType::ftTime: return type == QMetaType::QTime;
+        case TFieldType::ftBoolean: return type == QMetaType::Bool;
+        }
+        return false;
+    }
     // A value as the engine read it, as the field holds it: an integer field takes 32 bits.
     QVariant fromColumn(const QVariant& value) const { return m_type == TFieldType::ftInteger ? convert(value) : value; }
 
