@@ -131,7 +131,7 @@ void TQuery::openCursor()
     if (r.mappedFields != Fields())
         mapColumns(r, *stmt, lookups);
     m_columns = r.columns;
-    m_storedColumns = std::vector<RowStore::Column>(r.columns.begin(), r.columns.end() - qsizetype(lookups.size()));
+    m_storedColumns.assign(r.columns.begin(), r.columns.end() - qsizetype(lookups.size()));
     m_stmt = &stmt.keep();
     m_stmtWithLookups = !lookups.empty();
     m_store.reset(fieldCount());
