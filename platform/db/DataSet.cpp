@@ -33,8 +33,9 @@ void TDataSet::addField(TField* field)
 
 TField* TDataSet::FindField(const QString& fieldName) const
 {
+    // Texts of other sizes never compare equal ignoring case (each character folds to one).
     for (TField* f : m_fields)
-        if (f->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+        if (f->m_fieldName.size() == fieldName.size() && f->m_fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
             return f;
     return nullptr;
 }
@@ -72,11 +73,14 @@ Row TDataSet::emptyRow() const
     return r;
 }
 
-const QVariant& TDataSet::bufferValue(int index) const
+namespace {
+const QVariant noValue;
+}
+
+const QVariant& TDataSet::completedValue(int index) const
 {
-    static const QVariant null;
     if (!Active() || index < 0 || index >= int(m_active->values.size()))
-        return null;
+        return noValue;
     completeDerived();
     return m_active->values[size_t(index)];
 }
@@ -155,7 +159,8 @@ void TDataSet::computeDerived(Row& row, TField* assigned)
         }
         if (g.read && row.lookupsRead && g.table->lookupStamp() == g.stamp) {
             for (TField* f : g.fields)
-                row.values[size_t(f->index())] = f->convert(row.values[size_t(f->index())]);
+                if (QVariant& read = row.values[size_t(f->index())]; !f->holdsAsIs(read))
+                    read = f->convert(read);
             continue;
         }
         if (!g.plan) {
@@ -181,9 +186,15 @@ void TDataSet::computeDerived(Row& row, TField* assigned)
 void TDataSet::computeCalculated(Row& row)
 {
     if (OnCalcFields) {
-        for (TField* f : m_fields)
-            if (f->FieldKind == TFieldKind::fkCalculated)
-                row.values[size_t(f->index())] = QVariant();
+        if (m_calculatedFor != m_fields.size()) {
+            m_calculated.clear();
+            for (TField* f : m_fields)
+                if (f->FieldKind == TFieldKind::fkCalculated)
+                    m_calculated.push_back(f->index());
+            m_calculatedFor = m_fields.size();
+        }
+        for (int f : m_calculated)
+            row.values[size_t(f)] = QVariant();
         const QScopedValueRollback active(m_active, &row);
         const QScopedValueRollback calculating(m_calculating, true);
         OnCalcFields(*this);
@@ -242,6 +253,7 @@ void TDataSet::Open()
     if (Active())
         return;
     ++m_changes;
+    m_calculatedFor = size_t(-1); // field kinds are settled by the time a dataset opens
     openCursor();
     m_state = TDataSetState::dsBrowse;
     m_modified = false;
@@ -482,13 +494,17 @@ void TDataSet::Delete()
     notify(DataEventKind::DataSetChanged);
 }
 
-void TDataSet::assign(TField* field, const QVariant& value)
+void TDataSet::assign(TField* field, QVariant value)
 {
     if (!field->isStored()) {
         if (!m_calculating)
             throw EDatabaseError(field->objectName().isEmpty() ? field->FieldName() : field->objectName(),
                                  QStringLiteral("Field '%1' cannot be modified").arg(field->FieldName()));
-        m_active->values[size_t(field->index())] = field->convert(value);
+        QVariant& target = m_active->values[size_t(field->index())];
+        if (field->holdsAsIs(value))
+            target = std::move(value);
+        else
+            target = field->convert(value);
         return;
     }
     if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
@@ -496,7 +512,11 @@ void TDataSet::assign(TField* field, const QVariant& value)
     if (field->ReadOnly)
         throw EDatabaseError(field->objectName().isEmpty() ? field->FieldName() : field->objectName(),
                              QStringLiteral("Field '%1' cannot be modified").arg(field->FieldName()));
-    m_buf.values[size_t(field->index())] = field->convert(value);
+    QVariant& target = m_buf.values[size_t(field->index())];
+    if (field->holdsAsIs(value))
+        target = std::move(value);
+    else
+        target = field->convert(value);
     m_modified = true;
     computeDerived(m_buf, field);
     if (field->OnChange)

@@ -100,8 +100,13 @@ public:
     const Row& activeRow() const;
 
     // Used by field objects.
-    const QVariant& bufferValue(int index) const;
-    void assign(TField* field, const QVariant& value);
+    const QVariant& bufferValue(int index) const
+    {
+        if (m_buf.derived && Active() && index >= 0 && index < int(m_active->values.size()))
+            return m_active->values[size_t(index)]; // nothing left to compute
+        return completedValue(index);
+    }
+    void assign(TField* field, QVariant value);
 
     // The answers of the current row's lookups `fields`, by the keys `keys`, read with their
     // result fields' types beside another statement: the next lookup of the same key takes
@@ -214,6 +219,7 @@ private:
     void computeCalculated(Row& row);
     void lookUp(LookupGroup& g, const QVariant& key, std::vector<QVariant>& results);
     void completeDerived() const;
+    const QVariant& completedValue(int index) const;
     void buildLookups();
     void settleDetails();
     static constexpr int atEnd = -2;
@@ -235,6 +241,9 @@ private:
     std::vector<LookupGroup> m_lookups;
     bool m_lookupsBuilt = false;
     std::vector<QVariant> m_lookupResults;
+    // The calculated fields, found again at each opening and once fields are added.
+    std::vector<int> m_calculated;
+    size_t m_calculatedFor = 0;
 };
 
 }

@@ -34,7 +34,7 @@ TDatabase* TDatabase::find(const QString& databaseName)
 {
     // The newest one wins, so a test may build its database again without ending the run.
     for (TDatabase* d : registry() | std::views::reverse)
-        if (d->DatabaseName.compare(databaseName, Qt::CaseInsensitive) == 0)
+        if (d->DatabaseName.size() == databaseName.size() && d->DatabaseName.compare(databaseName, Qt::CaseInsensitive) == 0)
             return d;
     throw EDatabaseError(QStringLiteral("Unknown database: %1").arg(databaseName));
 }

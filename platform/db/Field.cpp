@@ -79,6 +79,8 @@ ColumnType TField::columnType() const
 
 QVariant TField::convert(const QVariant& v) const
 {
+    if (holdsAsIs(v))
+        return v;
     if (!v.isValid() || v.isNull())
         return {};
     switch (m_type) {
@@ -96,27 +98,30 @@ QVariant TField::convert(const QVariant& v) const
     return v;
 }
 
-QVariant TField::Value() const { return m_dataSet->bufferValue(m_index); }
-bool TField::IsNull() const { return !Value().isValid(); }
-int TField::AsInteger() const { return Value().toInt(); }
-double TField::AsFloat() const { return Value().toDouble(); }
-bool TField::AsBoolean() const { return Value().toBool(); }
-QString TField::AsString() const { return m_type == TFieldType::ftString ? Value().toString() : DisplayText(); }
+// The readers take the row's value where it is: a copy of it for every read costs a grid more
+// than the read itself.
+const QVariant& TField::held() const { return m_dataSet->bufferValue(m_index); }
+QVariant TField::Value() const { return held(); }
+bool TField::IsNull() const { return !held().isValid(); }
+int TField::AsInteger() const { return held().toInt(); }
+double TField::AsFloat() const { return held().toDouble(); }
+bool TField::AsBoolean() const { return held().toBool(); }
+QString TField::AsString() const { return m_type == TFieldType::ftString ? held().toString() : DisplayText(); }
 
 // A null date reads as the zero date of the engine's day count.
 QDate TField::AsDate() const
 {
-    QVariant v = Value();
+    const QVariant& v = held();
     return v.isValid() ? v.toDate() : QDate(1899, 12, 30);
 }
 
 QTime TField::AsTime() const
 {
-    QVariant v = Value();
+    const QVariant& v = held();
     return v.isValid() ? v.toTime() : QTime(0, 0);
 }
 
-void TField::setValue(const QVariant& value) { m_dataSet->assign(this, value); }
+void TField::setValue(QVariant value) { m_dataSet->assign(this, std::move(value)); }
 
 void TField::setAsString(const QString& text)
 {
@@ -181,7 +186,7 @@ void TField::setAsString(const QString& text)
         break;
     }
     }
-    setValue(v);
+    setValue(std::move(v));
 }
 
 QString TField::displayText(TFieldType type, const QVariant& v)
@@ -199,11 +204,11 @@ QString TField::displayText(TFieldType type, const QVariant& v)
     return {};
 }
 
-QString TField::DisplayText() const { return displayText(m_type, Value()); }
+QString TField::DisplayText() const { return displayText(m_type, held()); }
 
 QString TField::Text() const
 {
-    QVariant v = Value();
+    const QVariant& v = held();
     if (m_type == TFieldType::ftCurrency && v.isValid())
         return plainLocale().toString(v.toDouble(), 'f', 2);
     return DisplayText();

@@ -48,7 +48,7 @@ public:
     QDate AsDate() const;
     QTime AsTime() const;
 
-    void setValue(const QVariant& value);
+    void setValue(QVariant value);
     void setAsInteger(int value) { setValue(value); }
     void setAsFloat(double value) { setValue(value); }
     void setAsBoolean(bool value) { setValue(value); }
@@ -65,11 +65,27 @@ public:
     int index() const { return m_index; }
 
     QVariant convert(const QVariant& value) const; // to the field's type, cutting texts
+    // Whether `value` is already of the field's type and within its size: convert() keeps it.
+    bool holdsAsIs(const QVariant& value) const
+    {
+        const int type = value.typeId();
+        switch (m_type) {
+        case TFieldType::ftInteger: return type == QMetaType::Int;
+        case TFieldType::ftString:
+            return type == QMetaType::QString && static_cast<const QString*>(value.constData())->size() <= Size;
+        case TFieldType::ftCurrency: return type == QMetaType::Double;
+        case TFieldType::ftDate: return type == QMetaType::QDate;
+        case TFieldType::ftTime: return type == QMetaType::QTime;
+        case TFieldType::ftBoolean: return type == QMetaType::Bool;
+        }
+        return false;
+    }
     // A value as the engine read it, as the field holds it: an integer field takes 32 bits.
     QVariant fromColumn(const QVariant& value) const { return m_type == TFieldType::ftInteger ? convert(value) : value; }
 
 private:
     friend class TDataSet;
+    const QVariant& held() const;
     TDataSet* m_dataSet;
     QString m_fieldName;
     TFieldType m_type;

@@ -51,8 +51,49 @@ QByteArray isoTimeText(const QTime& time)
     return text;
 }
 
+bool isoJulianDay(const char* p, int size, qint64& day)
+{
+    if (size < 10 || p[4] != '-' || p[7] != '-')
+        return false;
+    const int y = digits(p, 4), m = digits(p + 5, 2), d = digits(p + 8, 2);
+    static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1)
+        return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > monthDays[m - 1] + (m == 2 && leap ? 1 : 0))
+        return false;
+    // The Gregorian day count from March, so that a leap day ends its year.
+    const int march = m < 3 ? 1 : 0;
+    const qint64 years = qint64(y) + 4800 - march;
+    const int months = m + 12 * march - 3;
+    day = d + (153 * months + 2) / 5 + 365 * years + years / 4 - years / 100 + years / 400 - 32045;
+    return true;
+}
+
+bool isoMsecs(const char* p, int size, int& msecs)
+{
+    if (size < 8 || p[2] != ':' || p[5] != ':' || !(size == 8 || (size > 9 && p[8] == '.')))
+        return false;
+    int ms = 0;
+    if (size > 9) {
+        const int n = std::min(size - 9, 3);
+        ms = digits(p + 9, n);
+        if (ms < 0)
+            return false;
+        for (int i = n; i < 3; ++i)
+            ms *= 10;
+    }
+    const int h = digits(p, 2), m = digits(p + 3, 2), s = digits(p + 6, 2);
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+        return false;
+    msecs = ((h * 60 + m) * 60 + s) * 1000 + ms;
+    return true;
+}
+
 QDate isoDate(const char* p, int size)
 {
+    if (qint64 day; isoJulianDay(p, size, day))
+        return QDate::fromJulianDay(day);
     if (size >= 10 && p[4] == '-' && p[7] == '-') {
         const QDate d(digits(p, 4), digits(p + 5, 2), digits(p + 8, 2));
         if (d.isValid())
@@ -63,6 +104,8 @@ QDate isoDate(const char* p, int size)
 
 QTime isoTime(const char* p, int size)
 {
+    if (int msecs; isoMsecs(p, size, msecs))
+        return QTime::fromMSecsSinceStartOfDay(msecs);
     if (size >= 8 && p[2] == ':' && p[5] == ':' && (size == 8 || (size > 9 && p[8] == '.'))) {
         int ms = 0;
         if (size > 9) {

@@ -131,7 +131,7 @@ void TQuery::openCursor()
     if (r.mappedFields != Fields())
         mapColumns(r, *stmt, lookups);
     m_columns = r.columns;
-    m_storedColumns = std::vector<RowStore::Column>(r.columns.begin(), r.columns.end() - qsizetype(lookups.size()));
+    m_storedColumns.assign(r.columns.begin(), r.columns.end() - qsizetype(lookups.size()));
     m_stmt = &stmt.keep();
     m_stmtWithLookups = !lookups.empty();
     m_store.reset(fieldCount());
@@ -155,8 +155,9 @@ QString TQuery::readingText(const TDatabase* database, std::vector<ReadLookup>& 
     lookups = readableLookups(database, [&](const TField& key) -> QString {
         const Described* found = nullptr;
         int count = 0;
+        const QString name = key.FieldName();
         for (const Described& c : columns)
-            if (c.name.compare(key.FieldName(), Qt::CaseInsensitive) == 0) {
+            if (c.name.size() == name.size() && c.name.compare(name, Qt::CaseInsensitive) == 0) {
                 found = &c;
                 ++count;
             }

@@ -13,9 +13,11 @@ namespace db {
 
 void RowStore::reset(int columns)
 {
+    // The first block is kept for the next reading of as many columns: a list opened again and
+    // again reads its screen into it.
+    m_blocks.resize(columns == m_columns ? std::min<size_t>(m_blocks.size(), 1) : 0);
     m_columns = columns;
     m_rows = 0;
-    m_blocks.clear();
     m_wide.clear();
     m_derived.clear();
     m_strings.clear();
@@ -28,7 +30,7 @@ void RowStore::reset(int columns)
         m_slots.clear();
 }
 
-RowStore::Cell* RowStore::cells(int index) const
+Q_ALWAYS_INLINE RowStore::Cell* RowStore::cells(int index) const
 {
     return m_blocks[size_t(index / blockRows)].get() + size_t(index % blockRows) * size_t(m_columns);
 }
@@ -65,6 +67,16 @@ quint32 RowStore::intern(const QString& s)
     const quint32 index = internHashed(s);
     recent = {m_strings[index].constData(), index};
     return index;
+}
+
+// A screen's texts are kept as they come: hashing them costs a short list more than the few
+// repeated names it would save. Past it equal texts are kept once.
+quint32 RowStore::keep(QString& s)
+{
+    if (m_rows >= unsharedRows)
+        return intern(s);
+    m_strings.push_back(std::move(s)); // taken over, not shared: no count to keep on either side
+    return quint32(m_strings.size() - 1);
 }
 
 quint32 RowStore::internHashed(const QString& s)
@@ -108,13 +120,21 @@ void RowStore::put(Cell& cell, ColumnValue::Kind kind, qint64 bits)
     cell.kind = quint8(kind | wide);
 }
 
-void RowStore::encode(Cell& cell, const QVariant& v)
+Q_ALWAYS_INLINE void RowStore::encode(Cell& cell, const QVariant& v)
 {
-    if (!v.isValid() || v.isNull()) {
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
         cell.kind &= wide; // a place beside the cells stays the cell's
         return;
+    case QMetaType::QString: {
+        // Most often the text the cell already holds, as the row's statement read it.
+        const QString& text = *static_cast<const QString*>(v.constData());
+        if ((cell.kind & ~wide) == ColumnValue::Text && !(cell.kind & wide)
+            && m_strings[cell.bits].constData() == text.constData() && m_strings[cell.bits].size() == text.size())
+            return;
+        put(cell, ColumnValue::Text, qint64(intern(text)));
+        return;
     }
-    switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
         put(cell, ColumnValue::Integer, v.toLongLong());
@@ -136,13 +156,16 @@ void RowStore::encode(Cell& cell, const QVariant& v)
         put(cell, ColumnValue::Time, v.toTime().msecsSinceStartOfDay());
         return;
     default:
-        put(cell, ColumnValue::Text, qint64(intern(v.toString())));
+        if (v.isNull())
+            cell.kind &= wide;
+        else
+            put(cell, ColumnValue::Text, qint64(intern(v.toString())));
     }
 }
 
 // Into a value that most often held the same type a row before: assigned in place rather than
 // destroyed and made anew.
-void RowStore::decode(const Cell& c, QVariant& out) const
+Q_ALWAYS_INLINE void RowStore::decode(const Cell& c, QVariant& out) const
 {
     const qint64 bits = c.kind & wide ? m_wide[c.bits] : qint64(qint32(c.bits));
     switch (c.kind & ~wide) {
@@ -164,16 +187,31 @@ void RowStore::decode(const Cell& c, QVariant& out) const
 
 void RowStore::appendFrom(const Statement& statement, const std::vector<Column>& columns, bool lookupsRead)
 {
-    if (m_rows % blockRows == 0)
+    if (m_rows % blockRows == 0 && size_t(m_rows / blockRows) == m_blocks.size())
         m_blocks.push_back(std::unique_ptr<Cell[]>(new Cell[size_t(blockRows) * size_t(m_columns)]));
     Cell* c = cells(m_rows);
     for (int i = 0; i < m_columns; ++i)
         c[i] = {0, ColumnValue::Null};
     for (const Column& col : columns) {
         statement.read(col.column, col.type, m_value);
-        if (m_value.kind == ColumnValue::Integer)
-            m_value.bits = narrowInteger(m_value.bits, col.name);
-        put(c[col.field], m_value.kind, m_value.kind == ColumnValue::Text ? qint64(intern(m_value.text)) : m_value.bits);
+        switch (m_value.kind) {
+        case ColumnValue::Null: continue;
+        case ColumnValue::Text: c[col.field] = {keep(m_value.text), ColumnValue::Text}; continue;
+        case ColumnValue::Integer:
+        case ColumnValue::Boolean:
+        case ColumnValue::Date:
+        case ColumnValue::Time:
+            if (m_value.bits >= std::numeric_limits<qint32>::min() && m_value.bits <= std::numeric_limits<qint32>::max()) {
+                c[col.field] = {quint32(qint32(m_value.bits)), m_value.kind};
+                continue;
+            }
+            if (m_value.kind == ColumnValue::Integer)
+                narrowInteger(m_value.bits, col.name); // refuses it
+            break;
+        case ColumnValue::Real:
+            break;
+        }
+        put(c[col.field], m_value.kind, m_value.bits);
     }
     m_derived.push_back(lookupsRead ? notYetLookupsRead : notYet);
     ++m_rows;
@@ -197,5 +235,7 @@ void RowStore::read(int index, Row& out) const
     out.lookupsRead = m_derived[size_t(index)] == notYetLookupsRead;
     out.rid = 0;
 }
+
+void RowStore::readValue(int index, int column, QVariant& out) const { decode(cells(index)[column], out); }
 
 }

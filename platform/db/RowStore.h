@@ -27,7 +27,7 @@ public:
     // `lookupsRead`: the row's statement read its lookups too (see Row::lookupsRead).
     void appendFrom(const Statement& statement, const std::vector<Column>& columns, bool lookupsRead = false);
     void read(int index, Row& out) const;
-    void readValue(int index, int column, QVariant& out) const { decode(cells(index)[column], out); }
+    void readValue(int index, int column, QVariant& out) const;
     // Only `fields` of the row (its lookups and calculated fields) are written back.
     void writeDerived(int index, const Row& row, const std::vector<int>& fields);
 
@@ -45,6 +45,8 @@ private:
     void encode(Cell& cell, const QVariant& v);
     void decode(const Cell& c, QVariant& out) const;
     quint32 intern(const QString& s);
+    quint32 keep(QString& s); // may take `s` over
+    static constexpr int unsharedRows = 64;
     quint32 internHashed(const QString& s);
     void growSlots();
 

@@ -170,48 +170,66 @@ public:
         return QVariant(text(c));
     }
 
-    // The typed twin of value(), for readers that keep many rows: no QVariant on the way.
+    // The typed twin of value(), for readers that keep many rows: no QVariant on the way. A null
+    // reads as 0 or as a null pointer, so its type is asked only then (reading a value by a type
+    // does not change the type the engine reports for it).
     void read(int c, ColumnType as, ColumnValue& out) const override
     {
         out.kind = ColumnValue::Null;
         out.bits = 0;
-        if (sqlite3_column_type(m_s, c) == SQLITE_NULL)
-            return;
         switch (as) {
         case ColumnType::Integer:
-            out.kind = ColumnValue::Integer;
-            out.bits = sqlite3_column_int64(m_s, c);
+        case ColumnType::Boolean: {
+            const qint64 v = sqlite3_column_int64(m_s, c);
+            if (v == 0 && isNull(c))
+                return;
+            out.kind = as == ColumnType::Integer ? ColumnValue::Integer : ColumnValue::Boolean;
+            out.bits = as == ColumnType::Integer ? v : v != 0;
             return;
+        }
         case ColumnType::Money: {
             const double d = sqlite3_column_double(m_s, c);
+            if (d == 0 && isNull(c))
+                return;
             std::memcpy(&out.bits, &d, sizeof d);
             out.kind = ColumnValue::Real;
             return;
         }
-        case ColumnType::Boolean:
-            out.kind = ColumnValue::Boolean;
-            out.bits = sqlite3_column_int64(m_s, c) != 0;
-            return;
         case ColumnType::Date: {
-            const QDate d = isoDate(raw(c), sqlite3_column_bytes(m_s, c));
-            if (d.isValid()) {
+            const char* p = raw(c);
+            if (!p && isNull(c))
+                return;
+            const int size = sqlite3_column_bytes(m_s, c);
+            if (isoJulianDay(p, size, out.bits)) {
+                out.kind = ColumnValue::Date;
+            } else if (const QDate d = isoDate(p, size); d.isValid()) {
                 out.kind = ColumnValue::Date;
                 out.bits = d.toJulianDay();
             }
             return;
         }
         case ColumnType::Time: {
-            const QTime t = isoTime(raw(c), sqlite3_column_bytes(m_s, c));
-            if (t.isValid()) {
+            const char* p = raw(c);
+            if (!p && isNull(c))
+                return;
+            const int size = sqlite3_column_bytes(m_s, c);
+            if (int msecs; isoMsecs(p, size, msecs)) {
+                out.kind = ColumnValue::Time;
+                out.bits = msecs;
+            } else if (const QTime t = isoTime(p, size); t.isValid()) {
                 out.kind = ColumnValue::Time;
                 out.bits = t.msecsSinceStartOfDay();
             }
             return;
         }
-        case ColumnType::Text:
+        case ColumnType::Text: {
+            const char* p = raw(c);
+            if (!p && isNull(c))
+                return;
             out.kind = ColumnValue::Text;
-            out.text = text(c);
+            out.text = QString::fromUtf8(p, sqlite3_column_bytes(m_s, c));
             return;
+        }
         }
     }
 
@@ -227,6 +245,7 @@ private:
     int bindText(int i, const QString& s) { return bindText(i, s.toUtf8()); }
     int bindText(int i, const QByteArray& u) { return sqlite3_bind_text(m_s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT); }
     const char* raw(int c) const { return reinterpret_cast<const char*>(sqlite3_column_text(m_s, c)); }
+    bool isNull(int c) const { return sqlite3_column_type(m_s, c) == SQLITE_NULL; }
     QString text(int c) const
     {
         auto p = reinterpret_cast<const char*>(sqlite3_column_text(m_s, c));

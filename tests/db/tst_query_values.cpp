@@ -46,7 +46,7 @@ void TstQueryValues::valuesReadBackAsStored()
     const QVariantList texts{"Ana", "Ana", withNul("Ana", "B"), withNul("Ana", "C"), longText, longText,
                              QString(69999, QLatin1Char('x')) + QLatin1Char('y'), QString(""), null};
     const QVariantList numbers{2147483647, -2147483647 - 1, 0, null, 7};
-    const QVariantList money{1.5, -2.25, 1e300, 0.1 + 0.2, null, 5e-324};
+    const QVariantList money{1.5, -2.25, 1e300, 0.1 + 0.2, null, 5e-324, 0.0};
     const QVariantList days{QDate(1, 1, 1), QDate(9999, 12, 31), null, QDate(2024, 2, 29), QDate(5, 3, 9)};
     const QVariantList times{QTime(23, 59, 59, 999), QTime(0, 0), null, QTime(13, 5, 7, 40), QTime(9, 8, 7)};
     const QVariantList flags{true, false, null};
