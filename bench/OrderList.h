@@ -31,7 +31,8 @@ inline db::TQuery* listQuery(TDados& dados, const QString& text)
     return q;
 }
 
-// Opens the list and reads `limit` rows (all with -1) as the grid shows them.
+// Opens the list and reads `limit` rows (all with -1) as the grid shows them: the cursor stays
+// on the last of them, as the limit reads no row past it either.
 inline qint64 readList(db::TQuery* q, int limit)
 {
     q->Close();
@@ -41,7 +42,8 @@ inline qint64 readList(db::TQuery* q, int limit)
     db::TField* x = q->FieldByName("XSituacao");
     for (int n = 0; (limit < 0 || n < limit) && !q->Eof(); ++n) {
         sum += nome->AsString().size() + x->AsString().size() + q->Fields()[0]->AsInteger();
-        q->Next();
+        if (n + 1 != limit)
+            q->Next();
     }
     return sum;
 }
