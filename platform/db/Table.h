@@ -154,7 +154,8 @@ private:
     bool readableWithRow(const TField& field) const;
     bool rowExists(qint64 rid);
     bool lockedStep(Statement& s);
-    static QString changedElsewhere();
+    QString notFoundAsRead(qint64 rid);
+    void keepStored(const Row& row, const QString& sql, const QVariantList& params, bool touchesOneRow);
     QVariantList masterValues() const;
     const QStringList& masterNames() const;
 

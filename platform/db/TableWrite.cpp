@@ -108,13 +108,9 @@ void TTable::writeUpdate(Row& row)
     s.reset();
     if (conn().changes() == 0) {
         m_held.clear();
-        throw EDBEngineError(rowExists(row.rid) ? changedElsewhere() : QStringLiteral("Record/Key deleted."));
+        throw EDBEngineError(notFoundAsRead(row.rid));
     }
-    database()->keepWrite(sql, params, true);
-    m_edited = row;
-    const int count = m_count;
-    placeAt(row);
-    m_count = countAfterWrite(count, row, 0);
+    keepStored(row, sql, params, true);
 }
 
 void TTable::writeDelete()
@@ -174,8 +170,15 @@ void TTable::storeUnchanged(Row& row)
         s.reset();
     }
     if (!same)
-        throw EDBEngineError(rowExists(row.rid) ? changedElsewhere() : QStringLiteral("Record/Key deleted."));
-    database()->keepWrite(sql, params, false);
+        throw EDBEngineError(notFoundAsRead(row.rid));
+    keepStored(row, sql, params, false);
+}
+
+// A row stored again as it stands: made again with the transaction should the engine undo it,
+// and current in the table's order, which its count keeps.
+void TTable::keepStored(const Row& row, const QString& sql, const QVariantList& params, bool touchesOneRow)
+{
+    database()->keepWrite(sql, params, touchesOneRow);
     m_edited = row;
     const int count = m_count;
     placeAt(row);
@@ -205,9 +208,11 @@ bool TTable::rowExists(qint64 rid)
     return found;
 }
 
-QString TTable::changedElsewhere()
+// A row not found as it was read: changed by another program, or gone.
+QString TTable::notFoundAsRead(qint64 rid)
 {
-    return QStringLiteral("Outro terminal alterou este registro depois que ele foi lido; desista e tente de novo");
+    return rowExists(rid) ? QStringLiteral("Outro terminal alterou este registro depois que ele foi lido; desista e tente de novo")
+                          : QStringLiteral("Record/Key deleted.");
 }
 
 // Another program holding the row is told in the words the table was given for its rows. A
