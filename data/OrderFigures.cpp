@@ -62,8 +62,25 @@ void TDados::tbItensAfterPost(db::TDataSet&)
     tbItens->WalkColumns({tbItensQuantidade, tbItensPreco}, [&sum](const std::vector<QVariant>& line) {
         sum += lineTotal(line[0].toInt(), line[1].toDouble());
     });
+    m_walkedOrder = tbPedidosNumero->Value();
+    m_walkedSum = sum;
     tbPedidos->Edit();
     tbPedidosValor->setAsFloat(sum);
     tbPedidos->Post();
     suspended.resume();
+}
+
+// The total tbItensAfterPost is to store once the line being inserted is stored, as its walk
+// will find it: the sum the last walk of this order found (none before the first line), with
+// this line's total added last. It goes to the server with the line, saving the total's own
+// exchange; where the walk finds otherwise (a price changed meanwhile, a line deleted), the
+// walk's own sum is stored over it, as it would be without.
+void TDados::tbItensBeforeSendInsert(db::TTable&)
+{
+    double before = 0;
+    if (m_walkedOrder.isValid() && m_walkedOrder == tbPedidosNumero->Value())
+        before = m_walkedSum;
+    else if (!tbPedidosValor->IsNull())
+        return;
+    tbPedidos->UpdateAhead(tbPedidosValor, before + lineTotal(tbItensQuantidade->AsInteger(), tbItensPreco->AsFloat()));
 }

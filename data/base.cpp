@@ -111,6 +111,7 @@ TDados::TDados(QObject* parent, ErrorHandler onError) : QObject(parent)
     tbItens->OnCalcFields = [this](db::TDataSet& ds) { tbItensCalcFields(ds); };
     tbItensProduto->OnChange = [this](db::TField& f) { tbItensProdutoChange(f); };
     tbItens->AfterPost = [this](db::TDataSet& ds) { tbItensAfterPost(ds); };
+    tbItens->BeforeSendInsert = [this](db::TTable& t) { tbItensBeforeSendInsert(t); };
 
     try {
         DataModuleCreate();

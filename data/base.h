@@ -78,12 +78,18 @@ public:
     void tbItensCalcFields(db::TDataSet& dataSet);
     void tbItensProdutoChange(db::TField& field);
     void tbItensAfterPost(db::TDataSet& dataSet);
+    void tbItensBeforeSendInsert(db::TTable& table);
 
     static QStringList schema(); // the tables and indexes of the first version
     static std::vector<db::SchemaStep> schemaUpgrades();
     static int schemaVersion(); // the version this program writes
     static QStringList wholeSchema(); // the first version's statements and every step's
     static void useSchema(db::TDatabase& database); // what a new database of this program's is made of, and its steps
+
+private:
+    // The order whose lines tbItensAfterPost walked last, and the sum it found.
+    QVariant m_walkedOrder;
+    double m_walkedSum = 0;
 };
 
 extern TDados* Dados;

@@ -182,6 +182,7 @@ protected:
     void setEofBof(bool eof, bool bof) { m_eof = eof; m_bof = bof; }
     void settle();
     void updateRecord();
+    void countStoredWrite() { ++m_changes; } // one made outside Post
     // A row whose every lookup was read beside it: only its calculated fields are computed.
     void deriveFromReadLookups(Row& row);
     Row emptyRow() const;

@@ -43,6 +43,17 @@ public:
         (void)read;
         (void)afterCommit;
     }
+    // `write`, a write with its values bound that this connection has run before, goes after
+    // this statement's next run and its read, in the same exchange, where the engine has
+    // exchanges; it runs only when all before it succeeded. False where it does not go.
+    virtual bool writeAfter(Statement& write)
+    {
+        (void)write;
+        return false;
+    }
+    // After the run that carried it: whether the write ran and gave back a row, which it then
+    // holds as its step would have. One the engine refused ended the transaction there.
+    virtual bool ranAhead() { return false; }
 };
 
 // One storage connection. Statements from prepare() run on it and are always stepped to their

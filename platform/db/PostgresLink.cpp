@@ -95,6 +95,7 @@ void PostgresLink::connect()
     ++m_session;
     m_commit = Commit::None;
     m_readNext = {};
+    m_writeNext = {};
     dropReadAhead();
     m_forgotten.clear();
     m_dropAll = false;
@@ -283,7 +284,8 @@ PGresult* PostgresLink::runTogetherKept(const Sends& before, const QByteArray& s
 // The command, with what goes ahead of it and the parsing of its statement, in one exchange;
 // the result that tells how it ended, not yet checked.
 PGresult* PostgresLink::exchange(const std::function<int(PGconn*)>& send, Parse* parse, bool runsStatement,
-                                 const std::function<int(PGconn*)>& read, PGresult** readResult, const Sends& before)
+                                 const std::function<int(PGconn*)>& read, PGresult** readResult, const Sends& before,
+                                 WriteAhead* write)
 {
     PGconn* c = connected();
     if (m_readAnswer && !succeeded(m_readAnswer))
@@ -297,14 +299,14 @@ PGresult* PostgresLink::exchange(const std::function<int(PGconn*)>& send, Parse*
         m_commit = Commit::Sent;
     }
     PGresult* r = nullptr;
-    if (ahead.empty() && !parse && after.empty() && !read && before.empty() && m_unanswered == 0) {
+    if (ahead.empty() && !parse && after.empty() && !read && before.empty() && m_unanswered == 0 && !(write && write->send)) {
         if (send(c)) {
             ++exchanges;
             ++roundTrips;
             r = lastResult();
         }
     } else {
-        r = pipelined(ahead, send, parse, after, read, readResult, before);
+        r = pipelined(ahead, send, parse, after, read, readResult, before, write);
     }
     keepBeginUnsent(begins, r);
     return r;
@@ -326,7 +328,7 @@ void PostgresLink::keepBeginUnsent(bool begins, const PGresult* r)
 // included.
 PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const std::function<int(PGconn*)>& send,
                                   Parse* parse, const std::vector<QByteArray>& after, const std::function<int(PGconn*)>& read,
-                                  PGresult** readResult, const Sends& before)
+                                  PGresult** readResult, const Sends& before, WriteAhead* write)
 {
     PGconn* c = m_conn;
     if (!PQenterPipelineMode(c))
@@ -357,6 +359,11 @@ PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const st
         sent = sent && read(c);
         reading = commands++;
     }
+    int writing = -1;
+    if (write && write->send) {
+        sent = sent && write->send(c);
+        writing = commands++;
+    }
     sent = sent && PQpipelineSync(c);
     ++exchanges;
     ++roundTrips;
@@ -371,7 +378,15 @@ PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const st
             const ExecStatusType status = PQresultStatus(r);
             if (i == parsing && status == PGRES_COMMAND_OK)
                 parse->parsed = true;
-            if (i == reading) {
+            if (i == writing) {
+                // Its own answer: neither the exchange's failure nor its result.
+                if (status == PGRES_TUPLES_OK && !failure && !write->result)
+                    write->result = r;
+                else if (status == PGRES_FATAL_ERROR && !failure && !write->refusal)
+                    write->refusal = r;
+                else
+                    PQclear(r);
+            } else if (i == reading) {
                 // The read's own answer, failed or not, kept for its own run.
                 if (status != PGRES_PIPELINE_ABORTED && !failure && readResult && !*readResult)
                     *readResult = r;
@@ -396,6 +411,10 @@ PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const st
         PQfinish(m_conn);
         m_conn = nullptr;
         PQclear(last);
+        if (write) {
+            PQclear(std::exchange(write->result, nullptr));
+            PQclear(std::exchange(write->refusal, nullptr));
+        }
         if (failure)
             return failure;
         throw EConnectionLost(lostText(m_where, QString::fromUtf8(text).trimmed()));
@@ -549,6 +568,12 @@ PGresult* PostgresLink::runPrepared(const QByteArray& sql, int params, const cha
     std::vector<const char*> readValues;
     for (int i = 0; i < read.params; ++i)
         readValues.push_back(read.nulls[size_t(i)] ? nullptr : read.values[size_t(i)].constData());
+    Write write = std::exchange(m_writeNext, {});
+    if (write.after != sql)
+        write = {};
+    std::vector<const char*> writeValues;
+    for (int i = 0; i < write.params; ++i)
+        writeValues.push_back(write.nulls[size_t(i)] ? nullptr : write.values[size_t(i)].constData());
     for (int attempt = 0;; ++attempt) {
         handle();
         // Only a statement parsed already on this session (the connection may have been made
@@ -558,6 +583,17 @@ PGresult* PostgresLink::runPrepared(const QByteArray& sql, int params, const cha
         if (read.sql.isEmpty() || readKept == m_prepared.cend() || (m_commit == Commit::Pending && !read.afterCommit))
             read = {};
         const QByteArray readName = read.sql.isEmpty() ? QByteArray() : readKept->name;
+        // Inside the transaction, on the session that ran it before, and never after a commit.
+        const auto writeKept = m_prepared.constFind(write.sql);
+        if (write.sql.isEmpty() || writeKept == m_prepared.cend() || m_commit == Commit::Pending || !inTransaction() || attempt > 0)
+            write = {};
+        WriteAhead ahead;
+        if (!write.sql.isEmpty()) {
+            const QByteArray writeName = writeKept->name;
+            ahead.send = [&, writeName](PGconn* c) {
+                return PQsendQueryPrepared(c, writeName.constData(), write.params, writeValues.data(), nullptr, nullptr, 0);
+            };
+        }
         Parse parse;
         const QByteArray name = preparedName(sql, params, &parse);
         const bool parses = !parse.name.isEmpty();
@@ -568,7 +604,16 @@ PGresult* PostgresLink::runPrepared(const QByteArray& sql, int params, const cha
         };
         PGresult* r = exchange(
             [&](PGconn* c) { return PQsendQueryPrepared(c, name.constData(), params, values, nullptr, nullptr, 0); },
-            parses ? &parse : nullptr, true, sendRead, &readResult);
+            parses ? &parse : nullptr, true, sendRead, &readResult, {}, &ahead);
+        if (ahead.result) {
+            PQclear(write.answer->result);
+            write.answer->result = std::exchange(ahead.result, nullptr);
+        }
+        if (ahead.refusal) {
+            PQclear(readResult); // read in the transaction that now ends
+            readResult = nullptr;
+            endRefusedTransaction(std::exchange(ahead.refusal, nullptr), write.sql);
+        }
         if (readResult) {
             if (succeeded(r)) {
                 m_readAhead = read;
@@ -592,6 +637,37 @@ PGresult* PostgresLink::runPrepared(const QByteArray& sql, int params, const cha
             }
         }
         return check(r);
+    }
+}
+
+bool PostgresLink::writeAfterNext(Write write)
+{
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK || !m_prepared.contains(write.sql))
+        return false;
+    m_writeNext = std::move(write);
+    return true;
+}
+
+void PostgresLink::dropWrite(const std::shared_ptr<Answer>& answer)
+{
+    if (m_writeNext.answer == answer)
+        m_writeNext = {};
+}
+
+// The server refuses the rest of a transaction after a failure: it ends at once, and the
+// layer's redo makes it again before its next statement, which then meets the refusal itself
+// if it was the layer's own write. A kept statement the server no longer runs as parsed is
+// parsed again then.
+void PostgresLink::endRefusedTransaction(PGresult* refusal, const QByteArray& sql)
+{
+    ++failures;
+    if (stale(refusal))
+        forgetPrepared(sql, qstrcmp(PQresultErrorField(refusal, PG_DIAG_SQLSTATE), "26000") != 0);
+    PQclear(refusal);
+    if (m_conn && PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) == PQTRANS_INERROR) {
+        ++exchanges;
+        ++roundTrips;
+        PQclear(PQexec(m_conn, "ROLLBACK"));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <libpq-fe.h>
 #include <list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,26 @@ public:
         bool afterCommit = false; // may be read after the transaction's end sent before it
     };
     void readAfterNext(Read read) { m_readNext = std::move(read); }
+    // A write of a statement kept on this session, sent after the next run of the statement
+    // `after`, and after its read, in the same exchange and inside the same transaction; it
+    // runs only when everything before it succeeded. Its answer, when it succeeded, goes to
+    // `answer`. One the server refused ends the transaction there, as any failure does, and
+    // is told by no one: the layer's redo makes the transaction again before its next
+    // statement. False, and nothing goes, where the statement is not kept on this session.
+    struct Answer {
+        PGresult* result = nullptr;
+        ~Answer() { PQclear(result); }
+    };
+    struct Write {
+        QByteArray after;
+        QByteArray sql;
+        int params = 0;
+        std::vector<QByteArray> values;
+        std::vector<bool> nulls;
+        std::shared_ptr<Answer> answer;
+    };
+    bool writeAfterNext(Write write);
+    void dropWrite(const std::shared_ptr<Answer>& answer); // unless it went already
     PGresult* describePrepared(const QByteArray& sql, int params);
     // A command with parameters, sent with whatever waits to go with the next one.
     PGresult* run(const std::function<int(PGconn*)>& send);
@@ -100,13 +121,21 @@ private:
     PGresult* answersUnread(const QElapsedTimer& since);
     PGresult* check(PGresult* result);
     void connect();
+    // A write sent after the command and its read, and how it went: its result when it
+    // succeeded, its failure when the server refused it.
+    struct WriteAhead {
+        std::function<int(PGconn*)> send;
+        PGresult* result = nullptr;
+        PGresult* refusal = nullptr;
+    };
     // `before`: commands sent between what goes ahead and `send`, whose answers are not kept.
     PGresult* exchange(const std::function<int(PGconn*)>& send, Parse* parse, bool runsStatement = false,
                        const std::function<int(PGconn*)>& read = {}, PGresult** readResult = nullptr,
-                       const Sends& before = {});
+                       const Sends& before = {}, WriteAhead* write = nullptr);
     PGresult* pipelined(const std::vector<QByteArray>& ahead, const std::function<int(PGconn*)>& send, Parse* parse,
                         const std::vector<QByteArray>& after, const std::function<int(PGconn*)>& read,
-                        PGresult** readResult, const Sends& before);
+                        PGresult** readResult, const Sends& before, WriteAhead* write);
+    void endRefusedTransaction(PGresult* refusal, const QByteArray& sql);
     PGresult* takeReadAhead(const QByteArray& sql, int params, const char* const* values);
     void dropReadAhead();
     std::vector<QByteArray> takeAhead();
@@ -129,6 +158,7 @@ private:
     int m_unanswered = 0; // commands sent in pipeline mode, each with its sync, not yet read
     enum class Commit { None, Pending, Sent } m_commit = Commit::None;
     Read m_readNext;          // to go after the next command; no sql: none
+    Write m_writeNext;        // to go after the next run of its statement `after`
     Read m_readAhead;         // answered, with its answer
     PGresult* m_readAnswer = nullptr;
     quint64 m_readAt = 0;     // the exchange that answered it

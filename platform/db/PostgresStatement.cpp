@@ -87,6 +87,8 @@ PostgresStatement* PostgresStatement::prepared(std::shared_ptr<PostgresLink> lin
 
 PostgresStatement::~PostgresStatement()
 {
+    if (m_ahead)
+        m_link->dropWrite(m_ahead);
     PQclear(m_result);
     PQclear(m_description);
 }
@@ -113,6 +115,35 @@ void PostgresStatement::readAfter(const Statement& read, bool afterCommit)
     if (!r || r->m_link != m_link || dynamic_cast<const PostgresCursor*>(r))
         return;
     m_link->readAfterNext({r->m_sql, r->m_params, r->m_values, r->m_null, afterCommit});
+}
+
+bool PostgresStatement::writeAfter(Statement& write)
+{
+    auto* w = dynamic_cast<PostgresStatement*>(&write);
+    if (!w || w == this || w->m_link != m_link || dynamic_cast<PostgresCursor*>(w))
+        return false;
+    auto answer = std::make_shared<PostgresLink::Answer>();
+    if (!m_link->writeAfterNext({m_sql, w->m_sql, w->m_params, w->m_values, w->m_null, answer}))
+        return false;
+    w->m_ahead = std::move(answer);
+    return true;
+}
+
+bool PostgresStatement::ranAhead()
+{
+    const std::shared_ptr<PostgresLink::Answer> answer = std::exchange(m_ahead, nullptr);
+    if (!answer)
+        return false;
+    m_link->dropWrite(answer);
+    PGresult* r = std::exchange(answer->result, nullptr);
+    if (!r || PQntuples(r) == 0) {
+        PQclear(r);
+        return false;
+    }
+    PQclear(m_result);
+    m_result = r;
+    m_row = 0;
+    return true;
 }
 
 std::vector<const char*> PostgresStatement::valuePointers() const
@@ -283,6 +314,8 @@ void PostgresStatement::read(int column, ColumnType as, ColumnValue& out) const
 
 void PostgresStatement::reset()
 {
+    if (m_ahead) // a write that did not go is not to go later
+        m_link->dropWrite(std::exchange(m_ahead, nullptr));
     PQclear(m_result);
     m_result = nullptr;
     m_row = -1;

@@ -26,6 +26,8 @@ public:
     void reset() override;
     int rowsAtHand() const override;
     void readAfter(const Statement& read, bool afterCommit = false) override;
+    bool writeAfter(Statement& write) override;
+    bool ranAhead() override;
 
     // The INSERT gives back the identity of its new row.
     void returnRowId();
@@ -45,6 +47,7 @@ protected:
     PGresult* m_result = nullptr;
     int m_row = -1;
     mutable PGresult* m_description = nullptr;
+    std::shared_ptr<PostgresLink::Answer> m_ahead; // of this write, sent after another statement
 };
 
 // A read that may stay half-read for long: a cursor in a read-only transaction of the reading

@@ -56,6 +56,17 @@ public:
     // First then takes that answer when nothing came between.
     void readFirstAfter(Statement& write);
 
+    // Run as the table's insert is about to go to the engine: another table's update may go
+    // with it (UpdateAhead).
+    std::function<void(TTable&)> BeforeSendInsert;
+    // The update that an Edit, `field` set to `value` and a Post of the current row would make,
+    // sent with the insert whose BeforeSendInsert runs now, in its exchange, where the engine
+    // has exchanges and the row is one this table wrote in the transaction and holds. Once the
+    // insert is stored the row is stored so too, and the next Edit finds it so. Nothing goes
+    // where the row holds that value already, or where the update would need an exchange of
+    // its own to be made ready.
+    void UpdateAhead(TField* field, const QVariant& value);
+
     std::unique_ptr<LookupPlan> prepareLookup(const QString& keyField, const QStringList& resultFields,
                                               bool forSnapshot) override;
     QString lookupExpression(const QString& keyField, const QString& resultField, const QString& outerKey,
@@ -130,6 +141,18 @@ private:
     void holdWritten(qint64 rid, const Statement& written, int firstColumn, bool keepOthers);
     bool heldStill(const TDatabase::WriteMark& expected);
     void walkAfterInsert(Statement& insert);
+    // The table whose update goes with `insert`, after BeforeSendInsert; told once the
+    // insert is stored (`carried`) or failed.
+    TTable* sendAheadWith(Statement& insert);
+    void aheadAnswered(bool carried);
+    struct AheadWrite {
+        std::shared_ptr<Statement> statement; // sent, with its values bound
+        qint64 rid = 0;
+        QString sql;
+        QVariantList params;
+        bool keepOthers = false; // the other rows held stay held
+    };
+    AheadWrite m_ahead;
     struct WalkPlan {
         QString sql;
         QVariantList params;

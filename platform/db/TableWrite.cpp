@@ -6,6 +6,7 @@
 #include "platform/db/Errors.h"
 #include "platform/db/StatementRun.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace db {
@@ -36,17 +37,21 @@ void TTable::writeInsert(Row& row)
     ++expected.tableWrites;
     database()->beforeWrite(m_table);
     const bool keepOthers = heldStill(expected);
+    TTable* ahead = nullptr;
     if (m_returnsStored) {
         Statement& s = statement(m_insertSql + QStringLiteral(" RETURNING rid, ") + m_storedColumns.join(QLatin1String(", ")));
         walkAfterInsert(s);
-        for (int i = 1; i < params.size(); ++i)
-            s.bind(i - 1, params[i]);
+        ahead = sendAheadWith(s);
         try {
+            for (int i = 1; i < params.size(); ++i)
+                s.bind(i - 1, params[i]);
             s.step();
             row.rid = s.value(0, ColumnType::Integer).toLongLong();
             holdWritten(row.rid, s, 1, keepOthers);
         } catch (...) {
             s.reset();
+            if (ahead)
+                ahead->aheadAnswered(false);
             throw;
         }
         s.reset();
@@ -59,6 +64,8 @@ void TTable::writeInsert(Row& row)
     // Made again, the row keeps its identity, so the rows the datasets hold stay the stored ones.
     params[0] = QVariant(row.rid);
     database()->keepWrite(m_insertAgainSql, params, true);
+    if (ahead)
+        ahead->aheadAnswered(true);
     const int count = m_count;
     placeAt(row);
     m_count = countAfterWrite(count, row, +1);
@@ -334,6 +341,93 @@ void TTable::holdWritten(qint64 rid, const Statement& written, int firstColumn, 
     }
     m_held.insert(rid, std::move(values));
     m_heldMark = mark;
+}
+
+}
+
+namespace db {
+
+TTable* TTable::sendAheadWith(Statement& insert)
+{
+    if (!BeforeSendInsert)
+        return nullptr;
+    TDatabase::AheadCarrier& carrier = database()->aheadCarrier;
+    carrier = {&insert, nullptr};
+    try {
+        BeforeSendInsert(*this);
+    } catch (...) {
+        if (carrier.ahead)
+            carrier.ahead->aheadAnswered(false);
+        carrier = {};
+        throw;
+    }
+    return std::exchange(carrier, {}).ahead;
+}
+
+// Only a statement this table already made ready on the connection goes, so that nothing
+// comes between the insert's own reads sent ahead and the insert.
+void TTable::UpdateAhead(TField* field, const QVariant& value)
+{
+    TDatabase::AheadCarrier& carrier = database()->aheadCarrier;
+    if (!carrier.insert || carrier.ahead || State() != TDataSetState::dsBrowse || m_cur < 0 || !field
+        || field->DataSet() != this || !field->isStored() || database()->connectionNumber() != m_connection)
+        return;
+    // A change of the table's order would move the row.
+    if (std::find(m_orderFields.begin(), m_orderFields.end(), field->index()) != m_orderFields.end())
+        return;
+    const qint64 rid = m_win[size_t(m_cur)].rid;
+    const std::vector<QVariant>* held = heldRow(rid);
+    if (!held)
+        return;
+    const auto at = size_t(std::find(m_storedFields.begin(), m_storedFields.end(), field->index()) - m_storedFields.begin());
+    const QVariant v = field->convert(value);
+    if (identical((*held)[at], v))
+        return;
+    QByteArray changed(qsizetype(m_storedFields.size()), '\0');
+    changed[qsizetype(at)] = '\1';
+    const QString& sql = updateSql(changed);
+    const auto kept = m_statements.constFind(sql);
+    if (kept == m_statements.cend())
+        return;
+    QVariantList params{v, QVariant(rid)};
+    for (const QVariant& old : *held)
+        params << old;
+    const std::shared_ptr<Statement> s = *kept;
+    for (int i = 0; i < params.size(); ++i)
+        s->bind(i, params[i]);
+    TDatabase::WriteMark expected = m_heldMark;
+    ++expected.tableWrites;
+    if (!carrier.insert->writeAfter(*s)) {
+        s->reset();
+        return;
+    }
+    database()->beforeWrite(m_table);
+    m_ahead = {s, rid, sql, params, heldStill(expected)};
+    carrier.ahead = this;
+}
+
+// Stored, the row is held as the engine gave it back, and made again with the transaction
+// should the engine undo it; else the write was not made, or ended the transaction with its
+// failure, and the row is read again when next edited.
+void TTable::aheadAnswered(bool carried)
+{
+    AheadWrite a = std::exchange(m_ahead, {});
+    if (!a.statement)
+        return;
+    Statement& s = *a.statement;
+    const bool stored = carried && s.ranAhead();
+    try {
+        if (stored)
+            holdWritten(a.rid, s, 0, a.keepOthers);
+    } catch (...) {
+        s.reset();
+        throw;
+    }
+    s.reset();
+    if (!stored)
+        return;
+    database()->keepWrite(a.sql, a.params, true);
+    countStoredWrite();
 }
 
 }

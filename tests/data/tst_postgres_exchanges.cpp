@@ -69,6 +69,7 @@ private slots:
     void manyStatementTexts();
     void aDrawIsOneExchange();
     void keptCursorDeclaration();
+    void aLineAndItsTotalInOneExchange();
 };
 
 void TstPostgresExchanges::refusedWriteInAnOrder_data()
@@ -208,6 +209,59 @@ void TstPostgresExchanges::aDrawIsOneExchange()
     shop.exec("DROP TRIGGER recusa_contador ON informativo");
     QCOMPARE(d.nextCode(d.tbInformativoPedido), 4);
     QCOMPARE(d.tbInformativoPedido->AsInteger(), 4);
+}
+
+// A line stored goes to the server with the order's total the walk of the lines is to find,
+// so that the line, the walk and the total take one exchange. A total the walk finds otherwise
+// (a price changed by another desk since the last line) is stored over it; one the server
+// refuses ends the transaction there, which is made again unseen when the walk's own total is
+// not refused, and else is told by the post of the line, as the total's own write tells it.
+void TstPostgresExchanges::aLineAndItsTotalInOneExchange()
+{
+    Shop shop;
+    shop.exec("CREATE FUNCTION public.recusa_total() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+              "IF NEW.valor = 27 OR NEW.valor > 40 THEN RAISE EXCEPTION 'total recusado: %', NEW.valor; END IF; "
+              "RETURN NEW; END $$; "
+              "CREATE TRIGGER recusa_total BEFORE UPDATE ON pedidos FOR EACH ROW EXECUTE FUNCTION public.recusa_total()");
+    TDados& d = *shop.dados;
+    TDatabase* bd = d.BancodeDados;
+    Connection& c = bd->connection();
+    bd->StartTransaction();
+    shop.header(1);
+    d.tbPedidos->Post();
+    const auto exchangesOf = [&](int quantidade) {
+        const quint64 before = c.exchanges();
+        shop.line(quantidade);
+        return c.exchanges() - before;
+    };
+    shop.line(1);
+    QCOMPARE(d.tbPedidosValor->AsFloat(), 2.5);
+    QCOMPARE(exchangesOf(2), quint64(2)); // the product looked up; the line, its walk and the total
+    QCOMPARE(d.tbPedidosValor->AsFloat(), 7.5);
+    QCOMPARE(exchangesOf(3), quint64(2));
+    QCOMPARE(d.tbPedidosValor->AsFloat(), 15.0);
+
+    // Priced 3 now, the lines make 30, not the 15 + 12 sent with the line, which is refused.
+    vqtest::serverExec("UPDATE produtos SET preco_unit = 3 WHERE codigo = 1", shop.alias.database);
+    const quint64 failures = c.failures();
+    shop.line(4);
+    QCOMPARE(c.failures() - failures, quint64(1));
+    QCOMPARE(d.tbPedidosValor->AsFloat(), 30.0);
+    QCOMPARE(d.tbItens->State(), TDataSetState::dsBrowse);
+
+    // 30 + 15 is refused as the line's own total.
+    d.tbItens->Append();
+    d.tbItensProduto->setAsInteger(1);
+    d.tbItensQuantidade->setAsInteger(5);
+    QCOMPARE(failure([&] { d.tbItens->Post(); }), QString("total recusado: 45"));
+    QCOMPARE(d.tbItens->State(), TDataSetState::dsBrowse); // the line is stored
+    QVERIFY(bd->InTransaction());
+    QCOMPARE(shop.seenElsewhere("SELECT COUNT(*) FROM pedidos"), QString("0"));
+    shop.exec("DROP TRIGGER recusa_total ON pedidos");
+    d.tbPedidos->Post();
+    bd->Commit();
+    QCOMPARE(shop.seenElsewhere("SELECT string_agg(quantidade::text, ',' ORDER BY rid) FROM itens"), QString("1,2,3,4,5"));
+    QCOMPARE(shop.seenElsewhere("SELECT valor FROM pedidos"), QString("45"));
 }
 
 // A reading's cursor is declared by a statement kept on the readers' connection, as the list
