@@ -585,7 +585,8 @@ PGresult* PostgresLink::runPrepared(const QByteArray& sql, int params, const cha
         const QByteArray readName = read.sql.isEmpty() ? QByteArray() : readKept->name;
         // Inside the transaction, on the session that ran it before, and never after a commit.
         const auto writeKept = m_prepared.constFind(write.sql);
-        if (write.sql.isEmpty() || writeKept == m_prepared.cend() || m_commit == Commit::Pending || !inTransaction() || attempt > 0)
+        if (write.sql.isEmpty() || writeKept == m_prepared.cend() || m_commit == Commit::Pending || !inTransaction()
+            || attempt > 0)
             write = {};
         WriteAhead ahead;
         if (!write.sql.isEmpty()) {

@@ -5,6 +5,8 @@
 #include "platform/db/SqlNames.h"
 #include "platform/db/StatementRun.h"
 
+#include <algorithm>
+
 namespace db {
 namespace {
 
@@ -99,6 +101,15 @@ TTable::WalkPlan TTable::walkPlan(const std::vector<const TField*>& fields)
     }
     // The master's lookups of its current row go in the same statement where a statement is a
     // round trip: the master edited next (its total stored after a line) finds them answered.
+    // Those of one table by one key read its row once, in a part of the statement of its own.
+    struct Found {
+        const TTable* into;
+        QString keyField;
+        QVariant key;
+        QString name;
+        QStringList results;
+    };
+    std::vector<Found> found;
     auto* master = dynamic_cast<TTable*>(MasterSource ? MasterSource->DataSet() : nullptr);
     if (master && master->Active() && master->database() == database() && conn().exchanges() != 0) {
         plan.master = master;
@@ -111,16 +122,34 @@ TTable::WalkPlan TTable::walkPlan(const std::vector<const TField*>& fields)
             if (!result || !key.isValid())
                 continue;
             into->settle();
+            auto g = std::find_if(found.begin(), found.end(), [&](const Found& known) {
+                return known.into == into && known.keyField.compare(f->LookupKeyFields, Qt::CaseInsensitive) == 0
+                    && known.key == key;
+            });
+            if (g == found.end()) {
+                found.push_back({into, f->LookupKeyFields, key, {}, {}});
+                g = found.end() - 1;
+            }
+            const QString column = sqlIdentifier(f->LookupResultField);
+            if (!g->results.contains(column, Qt::CaseInsensitive))
+                g->results << column;
             plan.ahead.push_back({f, result->columnType(), int(cols.size()), key});
-            cols << QStringLiteral("(SELECT %1 FROM %2 AS found WHERE %3 = ? ORDER BY %4 LIMIT 1)")
-                        .arg(sqlIdentifier(f->LookupResultField), into->m_table, sqlIdentifier(f->LookupKeyFields),
-                             into->orderBy(false));
-            plan.params << into->FieldByName(f->LookupKeyFields)->convert(key);
+            cols << QStringLiteral("(SELECT %1 FROM %2)").arg(column, QStringLiteral("vq_found_%1").arg(g - found.begin()));
         }
+    }
+    QStringList parts;
+    for (size_t g = 0; g < found.size(); ++g) {
+        const Found& f = found[g];
+        parts << QStringLiteral("vq_found_%1 AS (SELECT %2 FROM %3 AS found WHERE %4 = ? ORDER BY %5 LIMIT 1)")
+                     .arg(g)
+                     .arg(f.results.join(QLatin1String(", ")), f.into->m_table, sqlIdentifier(f.keyField), f.into->orderBy(false));
+        plan.params << f.into->FieldByName(f.keyField)->convert(f.key);
     }
     const Where r = range();
     plan.params += r.params;
-    plan.sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1String(", ")), m_table);
+    if (!parts.isEmpty())
+        plan.sql = QStringLiteral("WITH ") + parts.join(QLatin1String(", ")) + QLatin1Char(' ');
+    plan.sql += QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1String(", ")), m_table);
     if (!r.sql.isEmpty())
         plan.sql += QStringLiteral(" WHERE ") + r.sql;
     plan.sql += QStringLiteral(" ORDER BY ") + orderBy(false);

@@ -343,10 +343,6 @@ void TTable::holdWritten(qint64 rid, const Statement& written, int firstColumn, 
     m_heldMark = mark;
 }
 
-}
-
-namespace db {
-
 TTable* TTable::sendAheadWith(Statement& insert)
 {
     if (!BeforeSendInsert)
