@@ -389,7 +389,14 @@ void TDataSet::Edit()
     }
     if (!rereadCurrent(m_buf))
         throw EDBEngineError(QStringLiteral("Record/Key deleted."));
-    computeDerived(m_buf);
+    editLookups(true);
+    try {
+        computeDerived(m_buf);
+    } catch (...) {
+        editLookups(false);
+        throw;
+    }
+    editLookups(false);
     cursorKeepDerived(m_buf);
     m_state = TDataSetState::dsEdit;
     m_modified = false;

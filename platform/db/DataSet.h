@@ -151,6 +151,8 @@ protected:
     virtual void writeUpdate(Row&) {}
     virtual void writeDelete() {}
     virtual bool rereadCurrent(Row&) { return true; }
+    // Around the lookups of a row being edited, once it is read again (`begin`) and after.
+    virtual void editLookups(bool begin) { (void)begin; }
     // Whether a row that failed to be stored stays pending for the operator to try again:
     // only inside a transaction, which the operator then confirms or gives up. Otherwise it is
     // dropped, so that no later, unrelated store or commit takes it along unseen.

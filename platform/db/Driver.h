@@ -54,6 +54,10 @@ public:
     // After the run that carried it: whether the write ran and gave back a row, which it then
     // holds as its step would have. One the engine refused ended the transaction there.
     virtual bool ranAhead() { return false; }
+    // This read, with its values bound, goes after the next statement run on the connection,
+    // in its exchange, as readAfter() sends it; withdrawn while it has not gone.
+    virtual void readWithNext() {}
+    virtual void withdrawRead() {}
 };
 
 // One storage connection. Statements from prepare() run on it and are always stepped to their

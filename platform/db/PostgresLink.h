@@ -66,6 +66,11 @@ public:
         bool afterCommit = false; // may be read after the transaction's end sent before it
     };
     void readAfterNext(Read read) { m_readNext = std::move(read); }
+    void dropReadNext(const QByteArray& sql)
+    {
+        if (m_readNext.sql == sql)
+            m_readNext = {};
+    }
     // A write of a statement kept on this session, sent after the next run of the statement
     // `after`, and after its read, in the same exchange and inside the same transaction; it
     // runs only when everything before it succeeded. Its answer, when it succeeded, goes to

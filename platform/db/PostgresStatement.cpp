@@ -117,6 +117,14 @@ void PostgresStatement::readAfter(const Statement& read, bool afterCommit)
     m_link->readAfterNext({r->m_sql, r->m_params, r->m_values, r->m_null, afterCommit});
 }
 
+void PostgresStatement::readWithNext()
+{
+    if (!dynamic_cast<const PostgresCursor*>(this))
+        m_link->readAfterNext({m_sql, m_params, m_values, m_null, false});
+}
+
+void PostgresStatement::withdrawRead() { m_link->dropReadNext(m_sql); }
+
 bool PostgresStatement::writeAfter(Statement& write)
 {
     auto* w = dynamic_cast<PostgresStatement*>(&write);

@@ -28,6 +28,8 @@ public:
     void readAfter(const Statement& read, bool afterCommit = false) override;
     bool writeAfter(Statement& write) override;
     bool ranAhead() override;
+    void readWithNext() override;
+    void withdrawRead() override;
 
     // The INSERT gives back the identity of its new row.
     void returnRowId();

@@ -92,6 +92,7 @@ protected:
     void writeUpdate(Row& row) override;
     void writeDelete() override;
     bool rereadCurrent(Row& out) override;
+    void editLookups(bool begin) override;
     void initNewRow(Row& row) override;
     bool keepsFailedRow() const override;
 
@@ -141,6 +142,8 @@ private:
     void holdWritten(qint64 rid, const Statement& written, int firstColumn, bool keepOthers);
     bool heldStill(const TDatabase::WriteMark& expected);
     void walkAfterInsert(Statement& insert);
+    bool walkReadsSettled() const;
+    std::shared_ptr<Statement> m_walkWithEdit; // the walk sent with an edited row's lookups
     // The table whose update goes with `insert`, after BeforeSendInsert; told once the
     // insert is stored (`carried`) or failed.
     TTable* sendAheadWith(Statement& insert);

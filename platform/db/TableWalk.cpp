@@ -216,4 +216,46 @@ void TTable::WalkColumns(const std::vector<const TField*>& fields, const std::fu
     notify(DataEventKind::RecordChanged);
 }
 
+// Every table the walk reads, its own lookups' and its master's, is settled: reading them for
+// the walk ahead of it changes nothing.
+bool TTable::walkReadsSettled() const
+{
+    const auto settled = [](const TDataSet* table) { return table && table->State() == TDataSetState::dsBrowse; };
+    auto* master = MasterSource ? MasterSource->DataSet() : nullptr;
+    for (const TDataSet* owner : {static_cast<const TDataSet*>(this), static_cast<const TDataSet*>(master)})
+        if (owner)
+            for (const TField* f : owner->Fields())
+                if (f->FieldKind == TFieldKind::fkLookup && !settled(f->LookupDataSet))
+                    return false;
+    return true;
+}
+
+// A range walked since its last insert is walked again once a row of it is stored (an
+// order's lines summed after each one, and again at its confirmation): an edit in the
+// program's transaction sends that walk with the row's lookups, in their exchange, read as it
+// would be read next; the walk after the store takes its answer while nothing came between.
+// Only a walk already made ready on the connection goes, so that it brings no exchange of its
+// own.
+void TTable::editLookups(bool begin)
+{
+    if (!begin) {
+        if (const std::shared_ptr<Statement> walk = std::exchange(m_walkWithEdit, nullptr))
+            walk->withdrawRead();
+        return;
+    }
+    if (!m_ranged || m_walked.empty() || !database()->InTransaction() || conn().exchanges() == 0
+        || database()->connectionNumber() != m_connection || !walkReadsSettled())
+        return;
+    const WalkPlan plan = walkPlan(m_walked);
+    const auto kept = m_statements.constFind(plan.sql);
+    if (kept == m_statements.cend())
+        return;
+    Statement& walk = **kept;
+    for (int i = 0; i < plan.params.size(); ++i)
+        walk.bind(i, plan.params[i]);
+    walk.readWithNext();
+    walk.reset();
+    m_walkWithEdit = *kept;
+}
+
 }

@@ -285,15 +285,8 @@ bool TTable::rereadCurrent(Row& out)
 void TTable::walkAfterInsert(Statement& insert)
 {
     const std::vector<const TField*> walked = std::exchange(m_walked, {});
-    if (!m_ranged || walked.empty())
+    if (!m_ranged || walked.empty() || !walkReadsSettled())
         return;
-    const auto settled = [](const TDataSet* table) { return table && table->State() == TDataSetState::dsBrowse; };
-    auto* master = MasterSource ? MasterSource->DataSet() : nullptr;
-    for (const TDataSet* owner : {static_cast<const TDataSet*>(this), static_cast<const TDataSet*>(master)})
-        if (owner)
-            for (const TField* f : owner->Fields())
-                if (f->FieldKind == TFieldKind::fkLookup && !settled(f->LookupDataSet))
-                    return;
     const WalkPlan plan = walkPlan(walked);
     Statement& walk = statement(plan.sql);
     for (int i = 0; i < plan.params.size(); ++i)

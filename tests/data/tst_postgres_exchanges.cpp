@@ -70,6 +70,7 @@ private slots:
     void aDrawIsOneExchange();
     void keptCursorDeclaration();
     void aLineAndItsTotalInOneExchange();
+    void confirmingWalksWithTheLinesLookups();
 };
 
 void TstPostgresExchanges::refusedWriteInAnOrder_data()
@@ -262,6 +263,36 @@ void TstPostgresExchanges::aLineAndItsTotalInOneExchange()
     bd->Commit();
     QCOMPARE(shop.seenElsewhere("SELECT string_agg(quantidade::text, ',' ORDER BY rid) FROM itens"), QString("1,2,3,4,5"));
     QCOMPARE(shop.seenElsewhere("SELECT valor FROM pedidos"), QString("45"));
+}
+
+// "Confirma" stores the order and its current line again, and their walk goes with the line's
+// lookups: the client looked up, the product with the walk, the commit. A line changed after
+// its edit began is walked afresh once stored.
+void TstPostgresExchanges::confirmingWalksWithTheLinesLookups()
+{
+    Shop shop;
+    TDados& d = *shop.dados;
+    TDatabase* bd = d.BancodeDados;
+    Connection& c = bd->connection();
+    bd->StartTransaction();
+    shop.header(1);
+    d.tbPedidos->Post();
+    shop.line(1);
+    shop.line(2);
+    const quint64 before = c.exchanges();
+    shop.confirm();
+    QCOMPARE(c.exchanges() - before, quint64(3));
+    QCOMPARE(shop.seenElsewhere("SELECT valor FROM pedidos"), QString("7.5"));
+
+    bd->StartTransaction();
+    d.tbPedidos->Edit();
+    d.tbPedidos->Post();
+    d.tbItens->Edit();
+    d.tbItensQuantidade->setAsInteger(4);
+    d.tbItens->Post();
+    QCOMPARE(d.tbPedidosValor->AsFloat(), 12.5);
+    bd->Commit();
+    QCOMPARE(shop.seenElsewhere("SELECT valor FROM pedidos"), QString("12.5"));
 }
 
 // A reading's cursor is declared by a statement kept on the readers' connection, as the list
