@@ -38,6 +38,13 @@ struct Shop : vqtest::Shop {
         dados->tbPedidosData->setAsDate(QDate(2026, 12, 31));
         dados->tbPedidosCliente->setAsInteger(cliente);
     }
+    // An order begun in a transaction, its header stored.
+    void begin(int cliente)
+    {
+        dados->BancodeDados->StartTransaction();
+        header(cliente);
+        dados->tbPedidos->Post();
+    }
     void line(int quantidade)
     {
         dados->tbItens->Append();
@@ -227,9 +234,7 @@ void TstPostgresExchanges::aLineAndItsTotalInOneExchange()
     TDados& d = *shop.dados;
     TDatabase* bd = d.BancodeDados;
     Connection& c = bd->connection();
-    bd->StartTransaction();
-    shop.header(1);
-    d.tbPedidos->Post();
+    shop.begin(1);
     const auto exchangesOf = [&](int quantidade) {
         const quint64 before = c.exchanges();
         shop.line(quantidade);
@@ -274,9 +279,7 @@ void TstPostgresExchanges::confirmingWalksWithTheLinesLookups()
     TDados& d = *shop.dados;
     TDatabase* bd = d.BancodeDados;
     Connection& c = bd->connection();
-    bd->StartTransaction();
-    shop.header(1);
-    d.tbPedidos->Post();
+    shop.begin(1);
     shop.line(1);
     shop.line(2);
     const quint64 before = c.exchanges();
