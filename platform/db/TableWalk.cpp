@@ -101,12 +101,12 @@ TTable::WalkPlan TTable::walkPlan(const std::vector<const TField*>& fields)
     }
     // The master's lookups of its current row go in the same statement where a statement is a
     // round trip: the master edited next (its total stored after a line) finds them answered.
-    // Those of one table by one key read its row once, in a part of the statement of its own.
+    // Those of one table by one key read its row once, in a part of the statement of its own
+    // (vq_found_N: the statement names only tables the program opens, never one named so).
     struct Found {
         const TTable* into;
         QString keyField;
         QVariant key;
-        QString name;
         QStringList results;
     };
     std::vector<Found> found;
@@ -127,7 +127,7 @@ TTable::WalkPlan TTable::walkPlan(const std::vector<const TField*>& fields)
                     && known.key == key;
             });
             if (g == found.end()) {
-                found.push_back({into, f->LookupKeyFields, key, {}, {}});
+                found.push_back({into, f->LookupKeyFields, key, {}});
                 g = found.end() - 1;
             }
             const QString column = sqlIdentifier(f->LookupResultField);
