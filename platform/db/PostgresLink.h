@@ -71,12 +71,13 @@ public:
         if (m_readNext.sql == sql)
             m_readNext = {};
     }
-    // A write of a statement kept on this session, sent after the next run of the statement
-    // `after`, and after its read, in the same exchange and inside the same transaction; it
-    // runs only when everything before it succeeded. Its answer, when it succeeded, goes to
-    // `answer`. One the server refused ends the transaction there, as any failure does, and
-    // is told by no one: the layer's redo makes the transaction again before its next
-    // statement. False, and nothing goes, where the statement is not kept on this session.
+    // A write of a statement kept on this session, sent after the next statement run by name
+    // when that is `after` (else dropped), and after its read, in the same exchange and inside
+    // the same transaction; it runs only when everything before it succeeded. Its answer, when
+    // it succeeded, goes to `answer`. One the server refused ends the transaction there, as
+    // any failure does, and is told by no one: the layer's redo makes the transaction again
+    // before its next statement. False, and nothing goes, where the statement is not kept on
+    // this session.
     struct Answer {
         PGresult* result = nullptr;
         ~Answer() { PQclear(result); }
@@ -163,7 +164,7 @@ private:
     int m_unanswered = 0; // commands sent in pipeline mode, each with its sync, not yet read
     enum class Commit { None, Pending, Sent } m_commit = Commit::None;
     Read m_readNext;          // to go after the next command; no sql: none
-    Write m_writeNext;        // to go after the next run of its statement `after`
+    Write m_writeNext;        // to go after the next command run by name, if it is `after`
     Read m_readAhead;         // answered, with its answer
     PGresult* m_readAnswer = nullptr;
     quint64 m_readAt = 0;     // the exchange that answered it
