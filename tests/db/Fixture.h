@@ -6,6 +6,19 @@
 
 #include <memory>
 
+// A database on the test's alias "Vorquell", found by the datasets as `databaseName`, made of
+// `schema` when new.
+inline db::TDatabase* aliasDatabase(QObject* owner, const QString& name, const QString& databaseName,
+                                    const QStringList& schema)
+{
+    auto* database = new db::TDatabase(owner, name);
+    database->AliasName = "Vorquell";
+    database->DatabaseName = databaseName;
+    database->TransIsolation = db::TTransIsolation::tiDirtyRead;
+    database->NewDatabaseSchema = schema;
+    return database;
+}
+
 // A small database of masters and details on a fresh SQLite file.
 struct LayerFixture {
     vqtest::TempAlias alias;
@@ -21,18 +34,15 @@ struct LayerFixture {
 
     LayerFixture()
     {
-        database = new db::TDatabase(&owner, "BancoTeste");
-        database->AliasName = "Vorquell";
-        database->DatabaseName = "BDTeste";
-        database->TransIsolation = db::TTransIsolation::tiDirtyRead;
-        database->NewDatabaseSchema = {
-            "CREATE TABLE mestre (rid {rowid}, Numero INTEGER, Nome VARCHAR(30))",
-            "CREATE UNIQUE INDEX pk_mestre ON mestre (Numero)",
-            "CREATE INDEX idxNome ON mestre (Nome)",
-            "CREATE INDEX idxNomeDobrado ON mestre ({folded:Nome})",
-            "CREATE TABLE detalhe (rid {rowid}, Numero INTEGER, Qtd INTEGER)",
-            "CREATE INDEX pk_detalhe ON detalhe (Numero)",
-        };
+        database = aliasDatabase(&owner, "BancoTeste", "BDTeste",
+                                 {
+                                     "CREATE TABLE mestre (rid {rowid}, Numero INTEGER, Nome VARCHAR(30))",
+                                     "CREATE UNIQUE INDEX pk_mestre ON mestre (Numero)",
+                                     "CREATE INDEX idxNome ON mestre (Nome)",
+                                     "CREATE INDEX idxNomeDobrado ON mestre ({folded:Nome})",
+                                     "CREATE TABLE detalhe (rid {rowid}, Numero INTEGER, Qtd INTEGER)",
+                                     "CREATE INDEX pk_detalhe ON detalhe (Numero)",
+                                 });
         master = new db::TTable(&owner, "tbMestre");
         master->DatabaseName = "BDTeste";
         master->TableName = "mestre.db";

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "tests/db/Fixture.h"
 #include "tests/support/TempAlias.h"
 
 #include <QtTest>
@@ -33,17 +34,15 @@ struct Shop {
 
     Shop()
     {
-        database = new TDatabase(&owner, "BancoLista");
-        database->AliasName = "Vorquell";
-        database->DatabaseName = "BDLista";
-        database->TransIsolation = TTransIsolation::tiDirtyRead;
-        database->NewDatabaseSchema = {
-            "CREATE TABLE pedidos (rid {rowid}, Numero INTEGER, Data DATE, Cliente INTEGER, Situacao BOOLEAN)",
-            "CREATE UNIQUE INDEX pk_pedidos ON pedidos (Numero)",
-            "CREATE TABLE nomes (rid {rowid}, Codigo INTEGER, Nome VARCHAR(50), Ordem INTEGER)",
-            "CREATE INDEX pk_nomes ON nomes (Codigo)",
-            "CREATE INDEX idxOrdem ON nomes (Ordem)",
-        };
+        database = aliasDatabase(
+            &owner, "BancoLista", "BDLista",
+            {
+                "CREATE TABLE pedidos (rid {rowid}, Numero INTEGER, Data DATE, Cliente INTEGER, Situacao BOOLEAN)",
+                "CREATE UNIQUE INDEX pk_pedidos ON pedidos (Numero)",
+                "CREATE TABLE nomes (rid {rowid}, Codigo INTEGER, Nome VARCHAR(50), Ordem INTEGER)",
+                "CREATE INDEX pk_nomes ON nomes (Codigo)",
+                "CREATE INDEX idxOrdem ON nomes (Ordem)",
+            });
         database->setConnected(true);
         exec("INSERT INTO nomes (Codigo, Nome, Ordem) VALUES (1, 'João Conceição', 1), (2, 'Primeira', 9), "
              "(2, 'Segunda', 2), (3, 'Antônia Aparecida dos Santos', 3), (4, NULL, 4), (5, 'Zé', 5)");
@@ -129,10 +128,7 @@ void TstLookupRead::namesAgreeWithTheLookup()
     if (!vqtest::onPostgres())
         shop.exec("INSERT INTO pedidos (Numero, Data, Cliente, Situacao) VALUES (2001, '2021-03-02', '3abc', NULL), "
                   "(2002, '2021-03-02', 2.7, NULL)");
-    auto* other = new TDatabase(&shop.owner, "BancoOutro");
-    other->AliasName = "Vorquell";
-    other->DatabaseName = "BDOutro";
-    other->TransIsolation = TTransIsolation::tiDirtyRead;
+    aliasDatabase(&shop.owner, "BancoOutro", "BDOutro", {});
     auto* otherNomes = new TTable(&shop.owner, "tbOutrosNomes");
     otherNomes->DatabaseName = "BDOutro";
     otherNomes->TableName = "nomes.db";

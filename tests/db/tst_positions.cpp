@@ -2,6 +2,7 @@
 // moves, steps and a grid's reading all agree on one order, nulls first in row order.
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "tests/db/Fixture.h"
 #include "tests/support/TempAlias.h"
 
 #include <QDate>
@@ -22,19 +23,17 @@ struct Shop {
 
     Shop(const QString& tableFile, const QString& index)
     {
-        database = new TDatabase(&owner, "BancoTeste");
-        database->AliasName = "Vorquell";
-        database->DatabaseName = "BDTeste";
-        database->TransIsolation = TTransIsolation::tiDirtyRead;
-        database->NewDatabaseSchema = {
-            "CREATE TABLE clientes (rid {rowid}, Codigo INTEGER, Telefone VARCHAR(20), Ordem INTEGER)",
-            "CREATE UNIQUE INDEX pk_clientes ON clientes (Codigo)",
-            "CREATE INDEX idxTelefone ON clientes (Telefone)",
-            "CREATE TABLE pedidos (rid {rowid}, Numero INTEGER, Data DATE, Cliente INTEGER, Ordem INTEGER)",
-            "CREATE UNIQUE INDEX pk_pedidos ON pedidos (Numero)",
-            "CREATE INDEX idxData ON pedidos (Data)",
-            "CREATE INDEX idxDataCliente ON pedidos (Data, Cliente)",
-        };
+        database = aliasDatabase(
+            &owner, "BancoTeste", "BDTeste",
+            {
+                "CREATE TABLE clientes (rid {rowid}, Codigo INTEGER, Telefone VARCHAR(20), Ordem INTEGER)",
+                "CREATE UNIQUE INDEX pk_clientes ON clientes (Codigo)",
+                "CREATE INDEX idxTelefone ON clientes (Telefone)",
+                "CREATE TABLE pedidos (rid {rowid}, Numero INTEGER, Data DATE, Cliente INTEGER, Ordem INTEGER)",
+                "CREATE UNIQUE INDEX pk_pedidos ON pedidos (Numero)",
+                "CREATE INDEX idxData ON pedidos (Data)",
+                "CREATE INDEX idxDataCliente ON pedidos (Data, Cliente)",
+            });
         table = new TTable(&owner, "tbTeste");
         table->DatabaseName = "BDTeste";
         table->TableName = tableFile;

@@ -3,6 +3,7 @@
 // and calculated values computed again while a lookup's table is closed.
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "tests/db/Fixture.h"
 #include "tests/support/TempAlias.h"
 
 #include <QtTest>
@@ -18,13 +19,9 @@ struct Values {
 
     Values()
     {
-        database = new TDatabase(&owner, "BancoTeste");
-        database->AliasName = "Vorquell";
-        database->DatabaseName = "BDTeste";
-        database->NewDatabaseSchema = {
-            "CREATE TABLE valores (rid {rowid}, Numero INTEGER, Texto VARCHAR(100000), Valor DOUBLE PRECISION, "
-            "Dia DATE, Hora TIME, Sim BOOLEAN)",
-        };
+        database = aliasDatabase(&owner, "BancoTeste", "BDTeste",
+                                 {"CREATE TABLE valores (rid {rowid}, Numero INTEGER, Texto VARCHAR(100000), "
+                                  "Valor DOUBLE PRECISION, Dia DATE, Hora TIME, Sim BOOLEAN)"});
     }
 };
 
