@@ -75,12 +75,13 @@ void TDados::tbItensAfterPost(db::TDataSet&)
 // this line's total added last. It goes to the server with the line, saving the total's own
 // exchange; where the walk finds otherwise (a price changed meanwhile, a line deleted), the
 // walk's own sum is stored over it, as it would be without.
-void TDados::tbItensBeforeSendInsert(db::TTable&)
+void TDados::tbItensBeforeSendInsert(db::TTable& table)
 {
     double before = 0;
     if (m_walkedOrder.isValid() && m_walkedOrder == tbPedidosNumero->Value())
         before = m_walkedSum;
     else if (!tbPedidosValor->IsNull())
         return;
-    tbPedidos->UpdateAhead(tbPedidosValor, before + lineTotal(tbItensQuantidade->AsInteger(), tbItensPreco->AsFloat()));
+    tbPedidos->UpdateAhead(tbPedidosValor, before + lineTotal(tbItensQuantidade->AsInteger(), tbItensPreco->AsFloat()),
+                           table);
 }

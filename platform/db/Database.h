@@ -14,8 +14,6 @@
 
 namespace db {
 
-class TTable;
-
 enum class TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
 
 // The connection to an alias, found by the datasets through its database name.
@@ -74,13 +72,6 @@ public:
         bool operator==(const WriteMark&) const = default;
     };
     WriteMark writeMark(const QString& table);
-    // While a table's insert is about to be sent: the insert, and the table whose update goes
-    // with it in its exchange (TTable::UpdateAhead).
-    struct AheadCarrier {
-        Statement* insert = nullptr;
-        TTable* ahead = nullptr;
-    };
-    AheadCarrier aheadCarrier;
     void resume();
     // A row lock waited for in vain: a transaction that had written nothing yet ends with it.
     void dropIfUntouched();

@@ -60,12 +60,12 @@ public:
     // with it (UpdateAhead).
     std::function<void(TTable&)> BeforeSendInsert;
     // The update that an Edit, `field` set to `value` and a Post of the current row would make,
-    // sent with the insert whose BeforeSendInsert runs now, in its exchange, where the engine
-    // has exchanges and the row is one this table wrote in the transaction and holds. Once the
-    // insert is stored the row is stored so too, and the next Edit finds it so. Nothing goes
-    // where the row holds that value already, or where the update would need an exchange of
-    // its own to be made ready.
-    void UpdateAhead(TField* field, const QVariant& value);
+    // sent with the insert of `with`, whose BeforeSendInsert runs now, in its exchange, where
+    // the engine has exchanges and the row is one this table wrote in the transaction and
+    // holds. Once the insert is stored the row is stored so too, and the next Edit finds it so.
+    // Nothing goes where the row holds that value already, or where the update would need an
+    // exchange of its own to be made ready.
+    void UpdateAhead(TField* field, const QVariant& value, TTable& with);
 
     std::unique_ptr<LookupPlan> prepareLookup(const QString& keyField, const QStringList& resultFields,
                                               bool forSnapshot) override;
@@ -156,6 +156,8 @@ private:
         bool keepOthers = false; // the other rows held stay held
     };
     AheadWrite m_ahead;
+    Statement* m_sendingInsert = nullptr; // while BeforeSendInsert runs
+    TTable* m_aheadWith = nullptr;        // the table whose update goes with it
     struct WalkPlan {
         QString sql;
         QVariantList params;

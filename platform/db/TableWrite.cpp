@@ -340,26 +340,27 @@ TTable* TTable::sendAheadWith(Statement& insert)
 {
     if (!BeforeSendInsert)
         return nullptr;
-    TDatabase::AheadCarrier& carrier = database()->aheadCarrier;
-    carrier = {&insert, nullptr};
+    m_sendingInsert = &insert;
+    m_aheadWith = nullptr;
     try {
         BeforeSendInsert(*this);
     } catch (...) {
-        if (carrier.ahead)
-            carrier.ahead->aheadAnswered(false);
-        carrier = {};
+        m_sendingInsert = nullptr;
+        if (TTable* ahead = std::exchange(m_aheadWith, nullptr))
+            ahead->aheadAnswered(false);
         throw;
     }
-    return std::exchange(carrier, {}).ahead;
+    m_sendingInsert = nullptr;
+    return std::exchange(m_aheadWith, nullptr);
 }
 
 // Only a statement this table already made ready on the connection goes, so that nothing
 // comes between the insert's own reads sent ahead and the insert.
-void TTable::UpdateAhead(TField* field, const QVariant& value)
+void TTable::UpdateAhead(TField* field, const QVariant& value, TTable& with)
 {
-    TDatabase::AheadCarrier& carrier = database()->aheadCarrier;
-    if (!carrier.insert || carrier.ahead || State() != TDataSetState::dsBrowse || m_cur < 0 || !field
-        || field->DataSet() != this || !field->isStored() || database()->connectionNumber() != m_connection)
+    if (!with.m_sendingInsert || with.m_aheadWith || with.database() != database() || State() != TDataSetState::dsBrowse
+        || m_cur < 0 || !field || field->DataSet() != this || !field->isStored()
+        || database()->connectionNumber() != m_connection)
         return;
     // A change of the table's order would move the row.
     if (std::find(m_orderFields.begin(), m_orderFields.end(), field->index()) != m_orderFields.end())
@@ -386,13 +387,13 @@ void TTable::UpdateAhead(TField* field, const QVariant& value)
         s->bind(i, params[i]);
     TDatabase::WriteMark expected = m_heldMark;
     ++expected.tableWrites;
-    if (!carrier.insert->writeAfter(*s)) {
+    if (!with.m_sendingInsert->writeAfter(*s)) {
         s->reset();
         return;
     }
     database()->beforeWrite(m_table);
     m_ahead = {s, rid, sql, params, heldStill(expected)};
-    carrier.ahead = this;
+    with.m_aheadWith = this;
 }
 
 // Stored, the row is held as the engine gave it back, and made again with the transaction
