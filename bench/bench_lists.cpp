@@ -120,29 +120,34 @@ int lateClient(int clients)
     return clients - 1;
 }
 
-struct SearchTimes {
-    bench::Timing none, late;
+// The runs of one figure on one size, the layer's and the raw statement's, pooled over the
+// rounds in which the two sizes take turns: a slow moment of the machine falls on both sizes.
+struct Runs {
+    std::vector<double> layer, raw;
 };
 
-// A key that matches no name, and the last key of a late client's name, each against the limit.
-SearchTimes benchNameSearch(const QString& shop, int clients, const char* size)
+struct SearchRuns {
+    Runs none, late;
+};
+
+// A key that matches no name, and the last key of a late client's name, each beside the limit.
+void benchNameSearch(const QString& shop, int clients, SearchRuns& runs)
 {
     qint64 now = 0;
     ui::TDBLookupComboBox* names = nameList(now);
     RawSearch raw(shop);
 
     const QString none = QStringLiteral("Z"); // no name begins with it
-    auto [noneLayer, noneRaw] = bench::measurePair(
-        11,
-        [&] {
+    for (int run = 0; run < 11; ++run) {
+        runs.none.layer.push_back(bench::total([&] {
             now += 3000; // a new search
             type(names, none[0]);
-        },
-        [&] { raw.find(none); });
+        }));
+        runs.none.raw.push_back(bench::total([&] { raw.find(none); }));
+    }
 
     const int lateCode = lateClient(clients);
     const QString late = nameOf(lateCode);
-    std::vector<double> lastKey, rawKey;
     for (int run = 0; run < 7; ++run) {
         now += 3000;
         for (int i = 0; i + 1 < late.size(); ++i) {
@@ -150,59 +155,54 @@ SearchTimes benchNameSearch(const QString& shop, int clients, const char* size)
             type(names, late[i]);
         }
         now += 100;
-        lastKey.push_back(bench::total([&] { type(names, late.back()); }));
-        rawKey.push_back(bench::total([&] { raw.find(late); }));
+        runs.late.layer.push_back(bench::total([&] { type(names, late.back()); }));
+        runs.late.raw.push_back(bench::total([&] { raw.find(late); }));
     }
     if (Dados->tbPedidosCliente->AsInteger() != lateCode)
         std::fprintf(stderr, "the typed name chose client %d\n", Dados->tbPedidosCliente->AsInteger());
-    const bench::Timing lateLayer = bench::timingOf(lastKey);
-    const bench::Timing lateRaw = bench::timingOf(rawKey);
     closeOrderWindow();
-
-    const bench::Expected rawRange{0.001, 5};
-    const QByteArray a = QString("name list: a key that matches no name, %1 clients").arg(size).toUtf8();
-    const QByteArray b = QString("name list: the last key of a late name, %1 clients").arg(size).toUtf8();
-    bench::reportWithin(a.constData(), noneLayer, 2, noneRaw, rawRange);
-    bench::report("  the same against one indexed statement", noneLayer, noneRaw, 10, rawRange);
-    bench::reportWithin(b.constData(), lateLayer, 2, lateRaw, rawRange);
-    bench::report("  the same against one indexed statement", lateLayer, lateRaw, 10, rawRange);
-    return {noneLayer, lateLayer};
 }
 
-// The first key of a prefix of a hundred names, all of the last clients (a street added
-// last): more names than the search first counts, late in the table's order. The key before
-// it, "A", moves the order to another client, so that every run chooses a client anew.
-bench::Timing benchLateNames(const QString& shop, int clients, const char* size)
+// A figure of one size against one indexed statement; its layer timing for the sizes' ratio.
+bench::Timing reportSearch(const QString& what, const Runs& runs)
 {
-    {
-        bench::RawDb renaming(shop, false);
-        db::addSqliteFunctions(renaming.h); // the index of folded names is kept through them
-        sqlite3_stmt* s = renaming.prepare("UPDATE clientes SET Nome = 'Zé ' || Nome WHERE Codigo > ?");
-        sqlite3_bind_int(s, 1, clients - 100);
-        if (sqlite3_step(s) != SQLITE_DONE)
-            std::fprintf(stderr, "the late clients were not renamed: %s\n", sqlite3_errmsg(renaming.h));
-        sqlite3_finalize(s);
-    }
+    const bench::Expected rawRange{0.001, 5};
+    const bench::Timing layer = bench::timingOf(runs.layer), raw = bench::timingOf(runs.raw);
+    bench::reportWithin(what.toUtf8().constData(), layer, 2, raw, rawRange);
+    bench::report("  the same against one indexed statement", layer, raw, 10, rawRange);
+    return layer;
+}
+
+// The last hundred clients renamed into one prefix (a street added last), once for each size.
+void renameLateClients(const QString& shop, int clients)
+{
+    bench::RawDb renaming(shop, false);
+    db::addSqliteFunctions(renaming.h); // the index of folded names is kept through them
+    sqlite3_stmt* s = renaming.prepare("UPDATE clientes SET Nome = 'Zé ' || Nome WHERE Codigo > ?");
+    sqlite3_bind_int(s, 1, clients - 100);
+    if (sqlite3_step(s) != SQLITE_DONE)
+        std::fprintf(stderr, "the late clients were not renamed: %s\n", sqlite3_errmsg(renaming.h));
+    sqlite3_finalize(s);
+}
+
+// The first key of a prefix of a hundred names, all of the last clients: more names than the
+// search first counts, late in the table's order. The key before it, "A", moves the order to
+// another client, so that every run chooses a client anew.
+void benchLateNames(const QString& shop, int clients, Runs& runs)
+{
     qint64 now = 0;
     ui::TDBLookupComboBox* names = nameList(now);
     RawSearch raw(shop);
-    std::vector<double> key, rawKey;
     for (int run = 0; run < 11; ++run) {
         now += 3000;
         type(names, QLatin1Char('A'));
         now += 3000;
-        key.push_back(bench::total([&] { type(names, QLatin1Char('Z')); }));
-        rawKey.push_back(bench::total([&] { raw.find(QStringLiteral("Z")); }));
+        runs.layer.push_back(bench::total([&] { type(names, QLatin1Char('Z')); }));
+        runs.raw.push_back(bench::total([&] { raw.find(QStringLiteral("Z")); }));
     }
     if (Dados->tbPedidosCliente->AsInteger() != clients - 99)
         std::fprintf(stderr, "the key chose client %d\n", Dados->tbPedidosCliente->AsInteger());
     closeOrderWindow();
-    const bench::Timing layer = bench::timingOf(key), rawTime = bench::timingOf(rawKey);
-    const QByteArray what =
-        QString("name list: a key of a hundred names of the last clients, %1 clients").arg(size).toUtf8();
-    bench::reportWithin(what.constData(), layer, 2, rawTime, {0.001, 5});
-    bench::report("  the same against one indexed statement", layer, rawTime, 10, {0.001, 5});
-    return layer;
 }
 
 void benchProductList(const QString& shop)
@@ -256,20 +256,37 @@ int main(int argc, char** argv)
     // The orders are rolled back, but their counters are drawn for good: copies.
     const QString few = dir.filePath("registers.sqlite");
     QFile::copy(databases.registers, few);
-    bench::useDatabase(dir, few);
-    const SearchTimes small = benchNameSearch(few, 1000, "1,000");
     const QString copy = dir.filePath("shop.sqlite");
     QFile::copy(databases.shop, copy);
-    bench::useDatabase(dir, copy);
-    const SearchTimes large = benchNameSearch(copy, 100000, "100,000");
-    bench::reportRatio("name list: a key that matches no name, 100,000 against 1,000 clients", large.none, small.none, 1.5);
-    bench::reportRatio("name list: the last key of a late name, 100,000 against 1,000 clients", large.late, small.late, 1.5);
-    bench::useDatabase(dir, few);
-    const bench::Timing fewLate = benchLateNames(few, 1000, "1,000");
-    bench::useDatabase(dir, copy);
-    const bench::Timing manyLate = benchLateNames(copy, 100000, "100,000");
-    bench::reportRatio("name list: a key of a hundred names of the last clients, 100,000 against 1,000 clients", manyLate,
-                       fewLate, 1.5);
+    // The two sizes in turns, each round a search of each.
+    constexpr int rounds = 3;
+    SearchRuns small, large;
+    for (int round = 0; round < rounds; ++round) {
+        bench::useDatabase(dir, few);
+        benchNameSearch(few, 1000, small);
+        bench::useDatabase(dir, copy);
+        benchNameSearch(copy, 100000, large);
+    }
+    const bench::Timing smallNone = reportSearch("name list: a key that matches no name, 1,000 clients", small.none);
+    const bench::Timing smallLate = reportSearch("name list: the last key of a late name, 1,000 clients", small.late);
+    const bench::Timing largeNone = reportSearch("name list: a key that matches no name, 100,000 clients", large.none);
+    const bench::Timing largeLate = reportSearch("name list: the last key of a late name, 100,000 clients", large.late);
+    bench::reportRatio("name list: a key that matches no name, 100,000 against 1,000 clients", largeNone, smallNone, 1.5);
+    bench::reportRatio("name list: the last key of a late name, 100,000 against 1,000 clients", largeLate, smallLate, 1.5);
+    renameLateClients(few, 1000);
+    renameLateClients(copy, 100000);
+    Runs fewLate, manyLate;
+    for (int round = 0; round < rounds; ++round) {
+        bench::useDatabase(dir, few);
+        benchLateNames(few, 1000, fewLate);
+        bench::useDatabase(dir, copy);
+        benchLateNames(copy, 100000, manyLate);
+    }
+    const bench::Timing fewNames = reportSearch("name list: a key of a hundred names of the last clients, 1,000 clients", fewLate);
+    const bench::Timing manyNames =
+        reportSearch("name list: a key of a hundred names of the last clients, 100,000 clients", manyLate);
+    bench::reportRatio("name list: a key of a hundred names of the last clients, 100,000 against 1,000 clients", manyNames,
+                       fewNames, 1.5);
     benchProductList(copy);
     return bench::failures() ? 1 : 0;
 }
