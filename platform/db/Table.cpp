@@ -32,7 +32,8 @@ private:
 
 TTable::TTable(QObject* parent, const QString& name) : TDataSet(parent, name) {}
 
-TTable::~TTable() = default;
+// A plan another table keeps for its walks may name this one.
+TTable::~TTable() { ++s_layout; }
 
 TDatabase* TTable::database() const
 {
@@ -124,6 +125,7 @@ void TTable::openCursor()
         error(QStringLiteral("Missing TableName property"));
     m_database = nullptr; // found again: a test may have built a new one
     m_statements.clear();
+    ++s_layout;
     bindFields();
     chooseOrder();
     if (MasterSource) {
@@ -143,6 +145,7 @@ void TTable::openCursor()
 
 void TTable::closeCursor()
 {
+    ++s_layout;
     m_held.clear();
     m_win.clear();
     m_view.clear();
@@ -321,6 +324,7 @@ void TTable::setIndexName(const QString& name)
     settle();
     m_indexName = name;
     ++m_orderGeneration;
+    ++s_layout;
     m_statements.clear();
     if (m_ranged)
         m_count = -1; // the range matches the new index's leading columns: other rows, maybe

@@ -177,7 +177,36 @@ private:
         std::vector<Ahead> ahead;
         TTable* master = nullptr;
     };
+    // A lookup of the master's current row read beside a walk's rows.
+    struct MasterLookup {
+        const TField* field; // the master's lookup field
+        TTable* into;
+        const TField* key;    // the master's field its key comes from
+        const TField* intoKey;
+        ColumnType as;        // of the result field
+        QString column;       // the result's name in SQL
+    };
+    // A walk's plan is made again only when what it is made from changes: the tables' layout
+    // (a table opened, closed or ordered anew), the fields walked and where each lookup looks,
+    // whether a statement is an exchange, the master, and the walk's shape (walkShape).
+    struct KeptWalk {
+        quint64 layout = 0;
+        std::vector<const TField*> fields;
+        std::vector<std::pair<const TField*, const TDataSet*>> lookups; // every lookup the plan reads
+        bool exchanges = false;
+        const TTable* master = nullptr;
+        std::vector<MasterLookup> masterLookups;
+        QByteArray shape;
+        std::vector<TTable*> settled;    // the lookup tables settled before the walk reads them
+        std::vector<size_t> aheadLookup; // the master lookup of each of the plan's ahead answers
+        std::vector<size_t> partLookup;  // the first master lookup of each part of the statement
+        WalkPlan plan;                   // its values aside
+    };
+    static quint64 s_layout; // counts the opens, closes, new orders and ends of every table
     WalkPlan walkPlan(const std::vector<const TField*>& fields);
+    WalkPlan buildWalkPlan(const std::vector<const TField*>& fields, TTable* master, bool exchanges);
+    std::vector<MasterLookup> masterLookups(TTable* master);
+    QByteArray walkShape(const std::vector<MasterLookup>& lookups, std::vector<QVariant>& keys, std::vector<int>& parts) const;
     QString lookupColumn(const TField& field);
     bool readableWithRow(const TField& field) const;
     bool rowExists(qint64 rid);
@@ -205,6 +234,7 @@ private:
     };
     std::vector<LookupColumn> m_lookupColumns; // the lookups WalkColumns has read beside rows
     std::vector<const TField*> m_walked; // the fields of the range's walk since the last insert
+    KeptWalk m_keptWalk;
     QString m_indexName;
     int m_orderGeneration = 0;
     QVariantList m_range;

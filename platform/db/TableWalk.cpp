@@ -55,14 +55,111 @@ QString TTable::lookupColumn(const TField& field)
     return text;
 }
 
+quint64 TTable::s_layout = 1;
+
+// The master's lookups that go in a walk's statement where a statement is a round trip: the
+// master edited next (its total stored after a line) finds them answered.
+std::vector<TTable::MasterLookup> TTable::masterLookups(TTable* master)
+{
+    std::vector<MasterLookup> lookups;
+    if (!master || !master->Active() || master->database() != database())
+        return lookups;
+    for (const TField* f : master->Fields()) {
+        if (f->FieldKind != TFieldKind::fkLookup || !master->readableWithRow(*f))
+            continue;
+        auto* into = static_cast<TTable*>(f->LookupDataSet);
+        const TField* result = into->FindField(f->LookupResultField);
+        if (!result)
+            continue;
+        lookups.push_back({f, into, master->FieldByName(f->KeyFields), into->FieldByName(f->LookupKeyFields), result->columnType(),
+                           sqlIdentifier(f->LookupResultField)});
+    }
+    return lookups;
+}
+
+// What a walk's text depends on beside its layout: which of the range's values are null, and
+// the part of the statement each master lookup's row is read in (none while its key is null).
+// Those of one table by one key read its row once, in a part of its own. `keys` and `parts`:
+// each master lookup's key and part (-1: none).
+QByteArray TTable::walkShape(const std::vector<MasterLookup>& lookups, std::vector<QVariant>& keys, std::vector<int>& parts) const
+{
+    QByteArray shape;
+    for (int i = 0; i < int(m_range.size()) && i < int(m_orderFields.size()); ++i)
+        shape += m_range[i].isValid() ? 'v' : 'n';
+    keys.clear();
+    parts.clear();
+    int count = 0;
+    for (size_t i = 0; i < lookups.size(); ++i) {
+        keys.push_back(lookups[i].key->Value());
+        int part = -1;
+        if (keys[i].isValid()) {
+            for (size_t j = 0; j < i && part < 0; ++j)
+                if (parts[j] >= 0 && lookups[j].into == lookups[i].into && keys[j] == keys[i]
+                    && lookups[j].field->LookupKeyFields.compare(lookups[i].field->LookupKeyFields, Qt::CaseInsensitive) == 0)
+                    part = parts[j];
+            if (part < 0)
+                part = count++;
+        }
+        parts.push_back(part);
+        shape += char(part + 2);
+    }
+    return shape;
+}
+
 // The walk's statement: the rows of the range with the lookups `fields` names, every lookup of
-// the table beside them, and the master's lookups of its current row.
+// the table beside them, and the master's lookups of its current row. Made once for as long as
+// what it is made from stays (KeptWalk), the tables it reads settled as at its making.
 TTable::WalkPlan TTable::walkPlan(const std::vector<const TField*>& fields)
 {
+    auto* master = dynamic_cast<TTable*>(MasterSource ? MasterSource->DataSet() : nullptr);
+    const bool exchanges = conn().exchanges() != 0;
+    KeptWalk& kept = m_keptWalk;
+    const auto same = [&] {
+        return kept.layout == s_layout && kept.fields == fields && kept.exchanges == exchanges && kept.master == master
+            && std::all_of(kept.lookups.begin(), kept.lookups.end(), [](const auto& l) { return l.first->LookupDataSet == l.second; });
+    };
+    if (same()) {
+        for (TTable* t : kept.settled)
+            t->settle();
+        std::vector<QVariant> keys;
+        std::vector<int> parts;
+        // A table settled may have changed what the plan is made from.
+        if (same() && walkShape(kept.masterLookups, keys, parts) == kept.shape) {
+            WalkPlan plan = kept.plan;
+            for (size_t p : kept.partLookup) {
+                kept.masterLookups[p].into->settle();
+                plan.params << kept.masterLookups[p].intoKey->convert(keys[p]);
+            }
+            for (int i = 0; i < int(m_range.size()) && i < int(m_orderFields.size()); ++i)
+                if (m_range[i].isValid())
+                    plan.params << m_range[i];
+            for (size_t a = 0; a < plan.ahead.size(); ++a)
+                plan.ahead[a].key = keys[kept.aheadLookup[a]];
+            return plan;
+        }
+    }
+    return buildWalkPlan(fields, master, exchanges);
+}
+
+TTable::WalkPlan TTable::buildWalkPlan(const std::vector<const TField*>& fields, TTable* master, bool exchanges)
+{
+    KeptWalk kept;
+    kept.layout = s_layout;
+    kept.fields = fields;
+    kept.exchanges = exchanges;
+    kept.master = master;
     WalkPlan plan;
     // A stored field is read among the row's own columns, a lookup after them.
     QStringList cols{QStringLiteral("rid")};
     cols += m_storedColumns;
+    const auto lookupAt = [&](const TField& f) {
+        kept.lookups.push_back({&f, f.LookupDataSet});
+        auto* into = dynamic_cast<TTable*>(f.LookupDataSet);
+        if (into && into->Active() && std::find(kept.settled.begin(), kept.settled.end(), into) == kept.settled.end())
+            kept.settled.push_back(into);
+        cols << lookupColumn(f);
+        return int(cols.size()) - 1;
+    };
     plan.lookupAt.assign(fields.size(), -1);
     for (size_t c = 0; c < fields.size(); ++c) {
         const TField* f = fields[c];
@@ -70,8 +167,7 @@ TTable::WalkPlan TTable::walkPlan(const std::vector<const TField*>& fields)
             continue;
         if (f->DataSet() != this || f->FieldKind != TFieldKind::fkLookup)
             error(QStringLiteral("Field '%1' cannot be read with its row").arg(f->FieldName()));
-        plan.lookupAt[c] = int(cols.size());
-        cols << lookupColumn(*f);
+        plan.lookupAt[c] = lookupAt(*f);
     }
     // Every lookup of the table is read beside the rows as well, where each can be: the row
     // the walk ends on is then current with its lookups as its own would find them, in the
@@ -80,6 +176,7 @@ TTable::WalkPlan TTable::walkPlan(const std::vector<const TField*>& fields)
     for (const TField* f : Fields()) {
         if (f->FieldKind != TFieldKind::fkLookup)
             continue;
+        kept.lookups.push_back({f, f->LookupDataSet});
         const auto* into = dynamic_cast<const TTable*>(f->LookupDataSet);
         const TField* result = into && into->Active() ? into->FindField(f->LookupResultField) : nullptr;
         if (!result || !readableWithRow(*f)) {
@@ -94,65 +191,59 @@ TTable::WalkPlan TTable::walkPlan(const std::vector<const TField*>& fields)
         for (size_t c = 0; c < fields.size() && !b.column; ++c)
             if (fields[c] == b.field)
                 b.column = plan.lookupAt[c];
-        if (!b.column) {
-            b.column = int(cols.size());
-            cols << lookupColumn(*b.field);
-        }
+        if (!b.column)
+            b.column = lookupAt(*b.field);
     }
     // The master's lookups of its current row go in the same statement where a statement is a
-    // round trip: the master edited next (its total stored after a line) finds them answered.
-    // Those of one table by one key read its row once, in a part of the statement of its own
-    // (vq_found_N: the statement names only tables the program opens, never one named so).
-    struct Found {
-        const TTable* into;
-        QString keyField;
-        QVariant key;
-        QStringList results;
-    };
-    std::vector<Found> found;
-    auto* master = dynamic_cast<TTable*>(MasterSource ? MasterSource->DataSet() : nullptr);
-    if (master && master->Active() && master->database() == database() && conn().exchanges() != 0) {
+    // round trip, each row they read in a part of the statement of its own (vq_found_N: the
+    // statement names only tables the program opens, never one named so).
+    if (master && master->Active() && master->database() == database() && exchanges) {
         plan.master = master;
-        for (const TField* f : master->Fields()) {
-            if (f->FieldKind != TFieldKind::fkLookup || !master->readableWithRow(*f))
-                continue;
-            auto* into = static_cast<TTable*>(f->LookupDataSet);
-            const TField* result = into->FindField(f->LookupResultField);
-            const QVariant key = master->FieldByName(f->KeyFields)->Value();
-            if (!result || !key.isValid())
-                continue;
-            into->settle();
-            auto g = std::find_if(found.begin(), found.end(), [&](const Found& known) {
-                return known.into == into && known.keyField.compare(f->LookupKeyFields, Qt::CaseInsensitive) == 0
-                    && known.key == key;
-            });
-            if (g == found.end()) {
-                found.push_back({into, f->LookupKeyFields, key, {}});
-                g = found.end() - 1;
-            }
-            const QString column = sqlIdentifier(f->LookupResultField);
-            if (!g->results.contains(column, Qt::CaseInsensitive))
-                g->results << column;
-            plan.ahead.push_back({f, result->columnType(), int(cols.size()), key});
-            cols << QStringLiteral("(SELECT %1 FROM %2)").arg(column, QStringLiteral("vq_found_%1").arg(g - found.begin()));
-        }
+        for (const TField* f : master->Fields())
+            if (f->FieldKind == TFieldKind::fkLookup)
+                kept.lookups.push_back({f, f->LookupDataSet});
+        kept.masterLookups = masterLookups(master);
     }
-    QStringList parts;
-    for (size_t g = 0; g < found.size(); ++g) {
-        const Found& f = found[g];
-        parts << QStringLiteral("vq_found_%1 AS (SELECT %2 FROM %3 AS found WHERE %4 = ? ORDER BY %5 LIMIT 1)")
+    std::vector<QVariant> keys;
+    std::vector<int> parts;
+    kept.shape = walkShape(kept.masterLookups, keys, parts);
+    std::vector<QStringList> results;
+    for (size_t i = 0; i < kept.masterLookups.size(); ++i) {
+        if (parts[i] < 0)
+            continue;
+        const MasterLookup& l = kept.masterLookups[i];
+        l.into->settle();
+        if (size_t(parts[i]) == results.size()) {
+            results.emplace_back();
+            kept.partLookup.push_back(i);
+        }
+        QStringList& part = results[size_t(parts[i])];
+        if (!part.contains(l.column, Qt::CaseInsensitive))
+            part << l.column;
+        plan.ahead.push_back({l.field, l.as, int(cols.size()), keys[i]});
+        kept.aheadLookup.push_back(i);
+        cols << QStringLiteral("(SELECT %1 FROM %2)").arg(l.column, QStringLiteral("vq_found_%1").arg(parts[i]));
+    }
+    QStringList texts;
+    for (size_t g = 0; g < kept.partLookup.size(); ++g) {
+        const MasterLookup& l = kept.masterLookups[kept.partLookup[g]];
+        texts << QStringLiteral("vq_found_%1 AS (SELECT %2 FROM %3 AS found WHERE %4 = ? ORDER BY %5 LIMIT 1)")
                      .arg(g)
-                     .arg(f.results.join(QLatin1String(", ")), f.into->m_table, sqlIdentifier(f.keyField), f.into->orderBy(false));
-        plan.params << f.into->FieldByName(f.keyField)->convert(f.key);
+                     .arg(results[g].join(QLatin1String(", ")), l.into->m_table, sqlIdentifier(l.field->LookupKeyFields),
+                          l.into->orderBy(false));
+        plan.params << l.intoKey->convert(keys[kept.partLookup[g]]);
     }
     const Where r = range();
     plan.params += r.params;
-    if (!parts.isEmpty())
-        plan.sql = QStringLiteral("WITH ") + parts.join(QLatin1String(", ")) + QLatin1Char(' ');
+    if (!texts.isEmpty())
+        plan.sql = QStringLiteral("WITH ") + texts.join(QLatin1String(", ")) + QLatin1Char(' ');
     plan.sql += QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QLatin1String(", ")), m_table);
     if (!r.sql.isEmpty())
         plan.sql += QStringLiteral(" WHERE ") + r.sql;
     plan.sql += QStringLiteral(" ORDER BY ") + orderBy(false);
+    kept.plan = plan;
+    kept.plan.params.clear();
+    m_keptWalk = std::move(kept);
     return plan;
 }
 

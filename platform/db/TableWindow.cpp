@@ -25,7 +25,8 @@ bool TTable::cursorFirst()
 
 void TTable::readFirstAfter(Statement& write)
 {
-    if (!Active())
+    // Only a statement that is an exchange with a server carries a read.
+    if (!Active() || conn().exchanges() == 0)
         return;
     Statement& first = fetchStatement({}, false, chunk, 0);
     write.readAfter(first, true);

@@ -42,6 +42,9 @@ struct LayerFixture {
                                      "CREATE INDEX idxNomeDobrado ON mestre ({folded:Nome})",
                                      "CREATE TABLE detalhe (rid {rowid}, Numero INTEGER, Qtd INTEGER)",
                                      "CREATE INDEX pk_detalhe ON detalhe (Numero)",
+                                     "CREATE TABLE precos (rid {rowid}, Qtd INTEGER, Preco INTEGER, Ordem INTEGER)",
+                                     "CREATE INDEX pk_precos ON precos (Qtd)",
+                                     "CREATE INDEX idxOrdem ON precos (Ordem)",
                                  });
         master = new db::TTable(&owner, "tbMestre");
         master->DatabaseName = "BDTeste";

@@ -33,6 +33,7 @@ private slots:
     void detailFollowsMaster();
     void masterPostSettlesDetailFirst();
     void lookupsAndCalculatedFields();
+    void walkReadsItsLookupTableAsItStands();
     void suspendedUpdatesHoldLinks();
     void nullReadingAndSizeCut();
     void sizeCutBetweenCharacters_data();
@@ -326,6 +327,50 @@ void TstDataSet::lookupsAndCalculatedFields()
     f.detail->Next();
     QCOMPARE(nome->AsString(), QString("M2"));
     QCOMPARE(dobro->AsInteger(), 2);
+}
+
+// Each walk of a range reads its lookups as their table stands at that walk: in its order of
+// the moment, nothing while it is closed, and from the table the field looks into now.
+void TstDataSet::walkReadsItsLookupTableAsItStands()
+{
+    LayerFixture f;
+    f.fill(1, 3);
+    // Quantity 1 has two prices: 10 first by quantity, 11 first by Ordem.
+    f.exec("INSERT INTO precos (rid, Qtd, Preco, Ordem) VALUES (1, 1, 10, 2), (2, 1, 11, 1), (3, 2, 20, 3), (4, 3, 30, 4)");
+    const auto pricesTable = [&](const char* name) {
+        auto* t = new TTable(&f.owner, name);
+        t->DatabaseName = "BDTeste";
+        t->TableName = "precos.db";
+        t->Open();
+        return t;
+    };
+    TTable* precos = pricesTable("tbPrecos");
+    TTable* outros = pricesTable("tbOutrosPrecos");
+    auto* preco = new TIntegerField(f.detail, "Preco");
+    preco->FieldKind = TFieldKind::fkLookup;
+    preco->LookupDataSet = precos;
+    preco->LookupKeyFields = "Qtd";
+    preco->KeyFields = "Qtd";
+    preco->LookupResultField = "Preco";
+    f.openAll();
+    const auto walkedSum = [&] {
+        int sum = 0;
+        f.detail->WalkColumns({f.detailQtd, preco}, [&](const std::vector<QVariant>& line) { sum += line[1].toInt(); });
+        return sum;
+    };
+    QCOMPARE(walkedSum(), 60);
+    QCOMPARE(walkedSum(), 60);
+    precos->setIndexName("idxOrdem");
+    QCOMPARE(walkedSum(), 61);
+    QCOMPARE(walkedSum(), 61);
+    precos->Close();
+    QCOMPARE(walkedSum(), 0);
+    precos->Open();
+    QCOMPARE(walkedSum(), 61);
+    preco->LookupDataSet = outros;
+    QCOMPARE(walkedSum(), 60);
+    f.exec("UPDATE precos SET Preco = 12 WHERE rid = 1");
+    QCOMPARE(walkedSum(), 62);
 }
 
 void TstDataSet::suspendedUpdatesHoldLinks()
