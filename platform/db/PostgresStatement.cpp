@@ -49,12 +49,18 @@ QByteArray textOf(const QVariant& v)
             return "NaN";
         if (std::isinf(d))
             return d > 0 ? "Infinity" : "-Infinity";
-        return QByteArray::number(d, 'g', 17);
+        // The shortest text that reads back as the same double.
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, d).ptr;
+        return QByteArray(text, int(end - text));
     }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QByteArray::number(v.toLongLong());
     case QMetaType::QDate:
-        return v.toDate().toString(Qt::ISODate).toUtf8();
+        return isoDateText(v.toDate());
     case QMetaType::QTime:
-        return v.toTime().toString(Qt::ISODateWithMs).toUtf8();
+        return isoTimeText(v.toTime());
     default:
         return v.toString().toUtf8();
     }
