@@ -83,7 +83,10 @@ void TTable::bindFields()
     m_updateSqls.clear();
     m_deleteSql = QStringLiteral("DELETE FROM %1 WHERE rid = ?").arg(m_table);
     // An engine that holds the rows a transaction writes gives each one back as it stored it.
-    m_returnsStored = !conn().lockRowClause().isEmpty();
+    const QString lock = conn().lockRowClause();
+    m_returnsStored = !lock.isEmpty();
+    m_rereadLockedSql = m_rereadSql + lock;
+    m_foundAsReadSql = QStringLiteral("SELECT 1 FROM ") + m_table + m_updateWhere + lock;
     m_returning = QStringLiteral(" RETURNING ") + cols.join(QLatin1String(", "));
     m_held.clear();
     // Preparing the full select checks the table and every column before any row is read.

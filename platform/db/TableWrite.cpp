@@ -160,7 +160,7 @@ void TTable::storeUnchanged(Row& row)
     QVariantList params{QVariant(row.rid)};
     for (int f : m_storedFields)
         params << m_edited.values[size_t(f)];
-    const QString sql = QStringLiteral("SELECT 1 FROM ") + m_table + m_updateWhere + conn().lockRowClause();
+    const QString& sql = m_foundAsReadSql;
     database()->beforeLock();
     // A row this transaction wrote and holds is as it was given back: found as read, unasked.
     bool same = false;
@@ -246,9 +246,9 @@ bool TTable::keepsFailedRow() const { return database()->InTransaction(); }
 bool TTable::rereadCurrent(Row& out)
 {
     Row& cur = m_win[size_t(m_cur)];
-    const QString lock = database()->InTransaction() ? conn().lockRowClause() : QString();
-    const QString sql = lock.isEmpty() ? m_rereadSql : m_rereadSql + lock;
-    if (!lock.isEmpty()) {
+    const bool lock = database()->InTransaction() && m_returnsStored;
+    const QString& sql = lock ? m_rereadLockedSql : m_rereadSql;
+    if (lock) {
         database()->beforeLock();
         if (const std::vector<QVariant>* held = heldRow(cur.rid)) {
             for (size_t c = 0; c < m_storedFields.size(); ++c)
@@ -263,7 +263,7 @@ bool TTable::rereadCurrent(Row& out)
     s->bind(0, QVariant(cur.rid));
     bool found = false;
     const bool read = lockedStep(*s);
-    if (!lock.isEmpty())
+    if (lock)
         database()->keepWrite(sql, {QVariant(cur.rid)}, false);
     if (read) {
         found = true;
