@@ -26,13 +26,26 @@ public:
         if (!m_stmt || m_generation != m_table->m_orderGeneration || m_connection != database->connectionNumber()
             || m_database != database)
             prepare(database);
+        const QVariant bound = m_key->convert(key);
+        // Where the program's transaction holds the whole database from its first write, an
+        // answer read since stands while the program writes nothing to the table: no other
+        // program can change it meanwhile (an order's client, looked up again at each Edit).
+        const bool wholeLock = !m_forSnapshot && m_table->conn().lockRowClause().isEmpty();
+        const TDatabase::WriteMark mark = wholeLock ? database->writeMark(m_table->m_table) : TDatabase::WriteMark{};
+        if (mark.transaction != 0 && mark == m_keptMark && bound == m_keptKey) {
+            results = m_keptResults;
+            return;
+        }
         results.assign(m_results.size(), QVariant());
         StatementRun s(*m_stmt);
-        s->bind(0, m_key->convert(key));
+        s->bind(0, bound);
         if (s->step())
             for (size_t i = 0; i < m_results.size(); ++i)
                 results[i] = s->value(int(i), m_results[i]->columnType());
         s.end();
+        m_keptMark = mark;
+        m_keptKey = bound;
+        m_keptResults = results;
     }
 
     // One statement for up to `together` keys, the unused places given the first key again: of
@@ -103,6 +116,7 @@ private:
     void prepare(TDatabase* database)
     {
         m_stmt.reset();
+        m_keptMark = {};
         m_database = database;
         m_connection = database->connectionNumber();
         QStringList cols;
@@ -118,6 +132,9 @@ private:
     TField* m_key;
     std::vector<TField*> m_results;
     std::unique_ptr<Statement> m_stmt;
+    TDatabase::WriteMark m_keptMark; // the last answer's, when it stands (see run)
+    QVariant m_keptKey;
+    std::vector<QVariant> m_keptResults;
     int m_generation = -1;
     TDatabase* m_database = nullptr;
     int m_connection = -1;

@@ -34,6 +34,7 @@ private slots:
     void masterPostSettlesDetailFirst();
     void lookupsAndCalculatedFields();
     void walkReadsItsLookupTableAsItStands();
+    void lookupsInTheTransactionFollowTheProgramsWrites();
     void suspendedUpdatesHoldLinks();
     void nullReadingAndSizeCut();
     void sizeCutBetweenCharacters_data();
@@ -371,6 +372,47 @@ void TstDataSet::walkReadsItsLookupTableAsItStands()
     QCOMPARE(walkedSum(), 60);
     f.exec("UPDATE precos SET Preco = 12 WHERE rid = 1");
     QCOMPARE(walkedSum(), 62);
+}
+
+// Inside the program's transaction a lookup answers as its table stands after the program's
+// own writes to it, made through any table on it.
+void TstDataSet::lookupsInTheTransactionFollowTheProgramsWrites()
+{
+    LayerFixture f;
+    f.fill(2, 1);
+    auto* nome = new TStringField(f.detail, "NomeMestre", 10);
+    nome->FieldKind = TFieldKind::fkLookup;
+    nome->LookupDataSet = f.master;
+    nome->LookupKeyFields = "Numero";
+    nome->KeyFields = "Numero";
+    nome->LookupResultField = "Nome";
+    auto* outro = new TTable(&f.owner, "tbOutroMestre");
+    outro->DatabaseName = "BDTeste";
+    outro->TableName = "mestre.db";
+    outro->IndexFieldNames = "Numero";
+    f.openAll();
+    outro->Open();
+    f.database->StartTransaction();
+    const auto editedName = [&] {
+        f.detail->Edit();
+        const QString name = nome->AsString();
+        f.detailQtd->setAsInteger(f.detailQtd->AsInteger() + 1);
+        f.detail->Post();
+        return name;
+    };
+    QCOMPARE(editedName(), QString("M1"));
+    QCOMPARE(editedName(), QString("M1"));
+    f.master->Edit();
+    f.masterNome->setAsString("Novo");
+    f.master->Post();
+    QCOMPARE(editedName(), QString("Novo"));
+    QVERIFY(outro->FindKey({1}));
+    outro->Edit();
+    outro->FieldByName("Nome")->setAsString("Outro");
+    outro->Post();
+    QCOMPARE(editedName(), QString("Outro"));
+    f.database->Rollback();
+    QCOMPARE(editedName(), QString("M1"));
 }
 
 void TstDataSet::suspendedUpdatesHoldLinks()
