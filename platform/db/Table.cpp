@@ -128,6 +128,7 @@ void TTable::openCursor()
         error(QStringLiteral("Missing TableName property"));
     m_database = nullptr; // found again: a test may have built a new one
     m_statements.clear();
+    m_fetchTexts.clear();
     ++s_layout;
     bindFields();
     chooseOrder();
@@ -154,6 +155,7 @@ void TTable::closeCursor()
     m_view.clear();
     m_cur = -1;
     m_statements.clear();
+    m_fetchTexts.clear();
 }
 
 // Every change of a master's field asks whether it is one of these.
@@ -208,17 +210,24 @@ QVariantList TTable::keyOf(const Row& row) const
 
 QString TTable::orderBy(bool descending) const { return m_orderBy[descending]; }
 
-Statement& TTable::fetchStatement(const Where& where, bool descending, int limit, int offset)
+// The text of a read of the table's rows depends on the condition's text, which of the range's
+// values are null, the direction and the bounds, never on the values: each is made once.
+const QString& TTable::fetchText(const Where& where, bool descending, int limit, int offset)
 {
-    Where r = range();
+    quint64 nulls = 0;
+    for (int i = 0; i < int(m_range.size()) && i < int(m_orderFields.size()) && i < 64; ++i)
+        if (!m_range[i].isValid())
+            nulls |= quint64(1) << i;
+    for (const FetchText& known : m_fetchTexts)
+        if (known.nulls == nulls && known.descending == descending && known.limit == limit && known.offset == offset
+            && known.where == where.sql)
+            return known.sql;
+    const Where r = range();
     QStringList conds;
-    QVariantList params = r.params;
     if (!r.sql.isEmpty())
         conds << r.sql;
-    if (!where.sql.isEmpty()) {
+    if (!where.sql.isEmpty())
         conds << where.sql;
-        params += where.params;
-    }
     QString sql = m_select;
     if (!conds.isEmpty())
         sql += QStringLiteral(" WHERE ") + conds.join(QLatin1String(" AND "));
@@ -226,7 +235,21 @@ Statement& TTable::fetchStatement(const Where& where, bool descending, int limit
     sql += QStringLiteral(" LIMIT %1").arg(limit);
     if (offset > 0)
         sql += QStringLiteral(" OFFSET %1").arg(offset);
-    StatementRun s(statement(sql));
+    constexpr size_t kept = 16; // the reads a table's moves make, not every search's
+    if (m_fetchTexts.size() == kept)
+        m_fetchTexts.erase(m_fetchTexts.begin());
+    m_fetchTexts.push_back({where.sql, nulls, limit, offset, descending, std::move(sql)});
+    return m_fetchTexts.back().sql;
+}
+
+Statement& TTable::fetchStatement(const Where& where, bool descending, int limit, int offset)
+{
+    QVariantList params;
+    for (int i = 0; i < int(m_range.size()) && i < int(m_orderFields.size()); ++i)
+        if (m_range[i].isValid())
+            params << m_range[i];
+    params += where.params;
+    StatementRun s(statement(fetchText(where, descending, limit, offset)));
     for (int i = 0; i < params.size(); ++i)
         s->bind(i, params[i]);
     return s.keep();
@@ -329,6 +352,7 @@ void TTable::setIndexName(const QString& name)
     ++m_orderGeneration;
     ++s_layout;
     m_statements.clear();
+    m_fetchTexts.clear();
     if (m_ranged)
         m_count = -1; // the range matches the new index's leading columns: other rows, maybe
     chooseOrder();

@@ -120,6 +120,7 @@ private:
     qint64 countBefore(const Row& row); // the rows before `row` in the table's order and range
     qint64 countInRange();              // the rows of the table's range
     std::deque<Row> fetch(const Where& where, bool descending, int limit, int offset = 0);
+    const QString& fetchText(const Where& where, bool descending, int limit, int offset);
     Statement& fetchStatement(const Where& where, bool descending, int limit, int offset); // bound
     void placeAt(const Row& row); // the row becomes current; its neighbours are read when reached
     // The next chunk of rows by key onto the window's end or its start; false when none is left.
@@ -245,6 +246,14 @@ private:
     mutable QStringList m_masterNames;
     mutable QString m_masterNamesOf; // the MasterFields they were read from
     QHash<QString, std::shared_ptr<Statement>> m_statements;
+    struct FetchText {
+        QString where;
+        quint64 nulls; // a bit for each of the range's values that is null
+        int limit, offset;
+        bool descending;
+        QString sql;
+    };
+    std::vector<FetchText> m_fetchTexts; // see fetchText
     int m_connection = -1;
     mutable TDatabase* m_database = nullptr;
 
