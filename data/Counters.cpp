@@ -51,18 +51,16 @@ bool drawOn(db::TDatabase& database, db::Connection& c, const QString& table, co
 }
 
 // One draw on `c`; `joins`: inside the program's transaction, to be made again with it.
-// `readAhead` as drawOn() takes it.
 int drawWith(db::TDatabase& database, db::Connection& c, const QString& table, const QString& counter, const QString& counterName,
-             bool joins, db::TTable* readAhead = nullptr)
+             bool joins)
 {
     qint64 rid = 0, code = 0;
-    bool drawn = drawOn(database, c, table, counter, rid, code, readAhead);
+    bool drawn = drawOn(database, c, table, counter, rid, code);
     if (!drawn) {
         // No row to draw from: the table is held while its row is made, so that two
         // programs' first draws do not make two rows. A transaction of the draw's own
-        // starts again for it (its first one may have ended with the draw already), as two
-        // holding the table's row lock of the update and waiting for the table lock would
-        // wait for each other.
+        // starts again for it, as two holding the table's row lock of the update and
+        // waiting for the table lock would wait for each other.
         if (!joins) {
             c.rollback();
             c.begin();
@@ -88,37 +86,41 @@ int drawWith(db::TDatabase& database, db::Connection& c, const QString& table, c
     return 1;
 }
 
+// On a server: one draw stored as it runs, the statement alone outside any transaction, the
+// counters row read after it in the same exchange (`readAhead`); only a table with no row to
+// draw from takes a transaction of its own, to make that row.
+int drawAlone(db::TDatabase& database, db::Connection& c, const QString& table, const QString& counter,
+              const QString& counterName, db::TTable* readAhead)
+{
+    qint64 rid = 0, code = 0;
+    if (drawOn(database, c, table, counter, rid, code, readAhead))
+        return int(code);
+    db::OwnTransaction transaction(c);
+    const int drawn = drawWith(database, c, table, counter, counterName, false);
+    transaction.commit();
+    return drawn;
+}
+
 }
 
 int drawCode(db::TDatabase& database, db::TTable& counters, const QString& counterName)
 {
     const QString table = db::sqlIdentifier(db::tableNameFromFile(counters.TableName)), counter = db::sqlIdentifier(counterName);
-    // On an engine of row locks a draw inside the program's transaction is stored at once on
-    // a connection of its own: joined, it would hold the counters row for as long as the order
-    // window stays open, and every other desk's draw would wait for it. Its code is then used
-    // up like any other, and the counters row is read back once stored.
-    db::Connection* own = database.InTransaction() ? database.connection().separateWriter() : nullptr;
-    if (own) {
-        int code = 0;
-        {
-            db::OwnTransaction transaction(*own);
-            own->commitWithNext();
-            code = drawWith(database, *own, table, counter, counterName, false);
-            transaction.commit();
-        }
+    // On an engine of row locks the draw is stored at once: inside the program's transaction on
+    // a connection of its own (joined, it would hold the counters row for as long as the order
+    // window stays open, and every other desk's draw would wait for it), and its code is then
+    // used up like any other; outside it, in the exchange that reads the counters row back.
+    db::Connection& main = database.connection();
+    db::Connection* own = database.InTransaction() ? main.separateWriter() : nullptr;
+    if (own || (!database.InTransaction() && !main.lockRowClause().isEmpty())) {
+        const int code = drawAlone(database, own ? *own : main, table, counter, counterName, own ? nullptr : &counters);
         counters.First();
         return code;
     }
+    // Else the draw joins the program's transaction, or takes a short one of its own that
+    // holds the whole database while the counters row is read back.
     return inWriteTransaction(database, [&](db::Connection& c, bool joins) {
-        // The draw's own transaction ends with the draw, and the counters row is read after it,
-        // in one exchange with a server: the row stays locked only while the server draws.
-        if (!joins)
-            c.commitWithNext();
-        const int code = drawWith(database, c, table, counter, counterName, joins, joins ? nullptr : &counters);
-        // A transaction still open (an engine without exchanges, or a first draw that made
-        // the row) ends with the read-back's statement.
-        if (!joins && c.inTransaction())
-            c.commitWithNext();
+        const int code = drawWith(database, c, table, counter, counterName, joins);
         counters.First();
         return code;
     });
