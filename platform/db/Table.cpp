@@ -212,7 +212,7 @@ QString TTable::orderBy(bool descending) const { return m_orderBy[descending]; }
 
 // The text of a read of the table's rows depends on the condition's text, which of the range's
 // values are null, the direction and the bounds, never on the values: each is made once.
-const QString& TTable::fetchText(const Where& where, bool descending, int limit, int offset)
+QString TTable::fetchText(const Where& where, bool descending, int limit, int offset)
 {
     quint64 nulls = 0;
     for (int i = 0; i < int(m_range.size()) && i < int(m_orderFields.size()) && i < 64; ++i)

@@ -120,7 +120,7 @@ private:
     qint64 countBefore(const Row& row); // the rows before `row` in the table's order and range
     qint64 countInRange();              // the rows of the table's range
     std::deque<Row> fetch(const Where& where, bool descending, int limit, int offset = 0);
-    const QString& fetchText(const Where& where, bool descending, int limit, int offset);
+    QString fetchText(const Where& where, bool descending, int limit, int offset);
     Statement& fetchStatement(const Where& where, bool descending, int limit, int offset); // bound
     void placeAt(const Row& row); // the row becomes current; its neighbours are read when reached
     // The next chunk of rows by key onto the window's end or its start; false when none is left.
@@ -188,8 +188,8 @@ private:
         QString column;       // the result's name in SQL
     };
     // A walk's plan is made again only when what it is made from changes: the tables' layout
-    // (a table opened, closed or ordered anew), the fields walked and where each lookup looks,
-    // whether a statement is an exchange, the master, and the walk's shape (walkShape).
+    // (a table opened, closed, ordered anew or ended), the fields walked and where each lookup
+    // looks, whether a statement is an exchange, the master, and the walk's shape (walkShape).
     struct KeptWalk {
         quint64 layout = 0;
         std::vector<const TField*> fields;
