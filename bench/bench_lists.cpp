@@ -20,6 +20,8 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 void handled() { QCoreApplication::processEvents(); }
@@ -258,15 +260,17 @@ int main(int argc, char** argv)
     QFile::copy(databases.registers, few);
     const QString copy = dir.filePath("shop.sqlite");
     QFile::copy(databases.shop, copy);
-    // The two sizes in turns, each round a search of each.
-    constexpr int rounds = 3;
+    // The two sizes in turns, three rounds of each.
+    const auto inTurns = [&](const std::function<void(const QString&, int)>& measure) {
+        for (int round = 0; round < 3; ++round) {
+            bench::useDatabase(dir, few);
+            measure(few, 1000);
+            bench::useDatabase(dir, copy);
+            measure(copy, 100000);
+        }
+    };
     SearchRuns small, large;
-    for (int round = 0; round < rounds; ++round) {
-        bench::useDatabase(dir, few);
-        benchNameSearch(few, 1000, small);
-        bench::useDatabase(dir, copy);
-        benchNameSearch(copy, 100000, large);
-    }
+    inTurns([&](const QString& shop, int clients) { benchNameSearch(shop, clients, clients == 1000 ? small : large); });
     const bench::Timing smallNone = reportSearch("name list: a key that matches no name, 1,000 clients", small.none);
     const bench::Timing smallLate = reportSearch("name list: the last key of a late name, 1,000 clients", small.late);
     const bench::Timing largeNone = reportSearch("name list: a key that matches no name, 100,000 clients", large.none);
@@ -276,12 +280,7 @@ int main(int argc, char** argv)
     renameLateClients(few, 1000);
     renameLateClients(copy, 100000);
     Runs fewLate, manyLate;
-    for (int round = 0; round < rounds; ++round) {
-        bench::useDatabase(dir, few);
-        benchLateNames(few, 1000, fewLate);
-        bench::useDatabase(dir, copy);
-        benchLateNames(copy, 100000, manyLate);
-    }
+    inTurns([&](const QString& shop, int clients) { benchLateNames(shop, clients, clients == 1000 ? fewLate : manyLate); });
     const bench::Timing fewNames = reportSearch("name list: a key of a hundred names of the last clients, 1,000 clients", fewLate);
     const bench::Timing manyNames =
         reportSearch("name list: a key of a hundred names of the last clients, 100,000 clients", manyLate);

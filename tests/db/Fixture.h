@@ -88,4 +88,15 @@ struct LayerFixture {
         master->Open();
         detail->Open();
     }
+    // A field of `fieldsOwner` naming the master of its row's number, cut to `size`.
+    db::TStringField* masterNameIn(db::TDataSet* fieldsOwner, const QString& name, int size)
+    {
+        auto* nome = new db::TStringField(fieldsOwner, name, size);
+        nome->FieldKind = db::TFieldKind::fkLookup;
+        nome->LookupDataSet = master;
+        nome->LookupKeyFields = "Numero";
+        nome->KeyFields = "Numero";
+        nome->LookupResultField = "Nome";
+        return nome;
+    }
 };

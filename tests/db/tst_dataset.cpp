@@ -296,12 +296,7 @@ void TstDataSet::lookupsAndCalculatedFields()
 {
     LayerFixture f;
     f.fill(2, 1);
-    auto* nome = new TStringField(f.detail, "NomeMestre", 5);
-    nome->FieldKind = TFieldKind::fkLookup;
-    nome->LookupDataSet = f.master;
-    nome->LookupKeyFields = "Numero";
-    nome->KeyFields = "Numero";
-    nome->LookupResultField = "Nome";
+    TStringField* nome = f.masterNameIn(f.detail, "NomeMestre", 5);
     auto* dobro = new TIntegerField(f.detail, "Dobro");
     dobro->FieldKind = TFieldKind::fkCalculated;
     QStringList trace;
@@ -380,12 +375,7 @@ void TstDataSet::lookupsInTheTransactionFollowTheProgramsWrites()
 {
     LayerFixture f;
     f.fill(2, 1);
-    auto* nome = new TStringField(f.detail, "NomeMestre", 10);
-    nome->FieldKind = TFieldKind::fkLookup;
-    nome->LookupDataSet = f.master;
-    nome->LookupKeyFields = "Numero";
-    nome->KeyFields = "Numero";
-    nome->LookupResultField = "Nome";
+    TStringField* nome = f.masterNameIn(f.detail, "NomeMestre", 10);
     auto* outro = new TTable(&f.owner, "tbOutroMestre");
     outro->DatabaseName = "BDTeste";
     outro->TableName = "mestre.db";

@@ -212,13 +212,7 @@ TStringField* detailsWithNames(TQuery& q, LayerFixture& f)
     q.SQL.Add("Select * From Detalhe");
     new TIntegerField(&q, "Numero");
     new TIntegerField(&q, "Qtd");
-    auto* nome = new TStringField(&q, "Nome", 30);
-    nome->FieldKind = TFieldKind::fkLookup;
-    nome->LookupDataSet = f.master;
-    nome->LookupKeyFields = "Numero";
-    nome->KeyFields = "Numero";
-    nome->LookupResultField = "Nome";
-    return nome;
+    return f.masterNameIn(&q, "Nome", 30);
 }
 
 }
