@@ -88,6 +88,7 @@ void TTable::bindFields()
     m_rereadLockedSql = m_rereadSql + lock;
     m_foundAsReadSql = QStringLiteral("SELECT 1 FROM ") + m_table + m_updateWhere + lock;
     m_returning = QStringLiteral(" RETURNING ") + cols.join(QLatin1String(", "));
+    m_insertReturningSql = m_insertSql + QStringLiteral(" RETURNING rid, ") + cols.join(QLatin1String(", "));
     m_held.clear();
     // Preparing the full select checks the table and every column before any row is read.
     statement(m_select + QStringLiteral(" LIMIT 0"));

@@ -225,6 +225,7 @@ private:
     QString m_orderBy[2];           // ascending, descending
     QStringList m_storedColumns;    // the stored fields' names in SQL
     QString m_rereadSql, m_insertSql, m_insertAgainSql, m_updateWhere, m_deleteSql;
+    QString m_insertReturningSql; // the insert giving back the row as stored
     QString m_rereadLockedSql; // the reread inside the program's transaction, holding the row
     QString m_foundAsReadSql;  // a row stored again unchanged is found as read, and held
     QHash<QByteArray, QString> m_updateSqls; // by the stored columns an update sets

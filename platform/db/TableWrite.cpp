@@ -39,7 +39,7 @@ void TTable::writeInsert(Row& row)
     const bool keepOthers = heldStill(expected);
     TTable* ahead = nullptr;
     if (m_returnsStored) {
-        Statement& s = statement(m_insertSql + QStringLiteral(" RETURNING rid, ") + m_storedColumns.join(QLatin1String(", ")));
+        Statement& s = statement(m_insertReturningSql);
         walkAfterInsert(s);
         ahead = sendAheadWith(s);
         try {
