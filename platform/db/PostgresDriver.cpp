@@ -2,6 +2,7 @@
 
 #include "platform/db/Errors.h"
 #include "platform/db/OwnTransaction.h"
+#include "platform/db/PostgresCursor.h"
 #include "platform/db/PostgresGuard.h"
 #include "platform/db/PostgresStatement.h"
 #include "platform/db/ServerSecurity.h"

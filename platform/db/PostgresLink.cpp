@@ -117,8 +117,11 @@ void PostgresLink::connect()
     // so from their start, whatever comes before the BEGIN in the same exchange. A cursor's plan
     // is costed for a tenth of its rows: compiled to machine code, a list with its names would
     // take tens of milliseconds at every opening to give a screen of them, so it compiles none.
+    // A list's first screen, a statement of its own, starts no workers, as a cursor never does:
+    // they take longer to start than a screen takes to read, and give their rows in no set order.
     if (m_reads)
-        settings += "; SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY; SET jit = off";
+        settings += "; SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY; SET jit = off; "
+                    "SET max_parallel_workers_per_gather = 0";
     PQclear(await(PQsendQuery(m_conn, settings.constData())));
 }
 
@@ -264,21 +267,37 @@ PGresult* PostgresLink::runTogether(const Sends& sends)
 }
 
 // A new connection keeps no statement: the name is asked for once connected. A text new to
-// the connection is parsed ahead of `before`.
+// the connection is parsed ahead of `before`. A kept plan the server no longer runs as parsed (a
+// table's columns changed) is parsed again and the exchange made again when the exchange
+// `begins` its transaction: nothing but its own work is undone.
 PGresult* PostgresLink::runTogetherKept(const Sends& before, const QByteArray& sql, int params, const char* const* values,
-                                        const std::function<int(PGconn*)>& last)
+                                        const std::function<int(PGconn*)>& last, bool begins)
 {
-    connected();
-    Parse parse;
-    const QByteArray name = preparedName(sql, params, &parse);
-    const bool parses = !parse.name.isEmpty();
-    Sends sends = before;
-    sends.push_back([&](PGconn* c) { return PQsendQueryPrepared(c, name.constData(), params, values, nullptr, nullptr, 0); });
-    PGresult* r = exchange(last, parses ? &parse : nullptr, false, {}, nullptr, sends);
-    // Parsed even when a command after it failed: the name is the session's from now on.
-    if (parses && parse.parsed)
-        kept(sql, name);
-    return check(r);
+    for (int attempt = 0;; ++attempt) {
+        connected();
+        Parse parse;
+        const QByteArray name = preparedName(sql, params, &parse);
+        const bool parses = !parse.name.isEmpty();
+        const auto run = [&](PGconn* c) { return PQsendQueryPrepared(c, name.constData(), params, values, nullptr, nullptr, 0); };
+        Sends sends = before;
+        if (last)
+            sends.push_back(run);
+        PGresult* r = exchange(last ? last : run, parses ? &parse : nullptr, false, {}, nullptr, sends);
+        // Parsed even when a command after it failed: the name is the session's from now on.
+        if (parses && parse.parsed)
+            kept(sql, name);
+        if (!succeeded(r) && !parses && stale(r) && begins && attempt == 0 && m_conn && PQstatus(m_conn) == CONNECTION_OK) {
+            forgetPrepared(sql, qstrcmp(PQresultErrorField(r, PG_DIAG_SQLSTATE), "26000") != 0);
+            PQclear(r);
+            if (PQtransactionStatus(m_conn) == PQTRANS_INERROR) {
+                ++exchanges;
+                ++roundTrips;
+                PQclear(PQexec(m_conn, "ROLLBACK"));
+            }
+            continue;
+        }
+        return check(r);
+    }
 }
 
 // The command, with what goes ahead of it and the parsing of its statement, in one exchange;

@@ -100,10 +100,11 @@ public:
     using Sends = std::vector<std::function<int(PGconn*)>>;
     PGresult* runTogether(const Sends& sends);
     // As runTogether, with a kept statement run by name after `before` and ahead of `last`,
-    // whose result this is; its text, when new to the connection, is parsed first, ahead of
-    // `before`, in the same exchange.
+    // whose result this is (the statement's own without a `last`); its text, when new to the
+    // connection, is parsed first, ahead of `before`, in the same exchange. `begins`: `before`
+    // starts the transaction.
     PGresult* runTogetherKept(const Sends& before, const QByteArray& sql, int params, const char* const* values,
-                              const std::function<int(PGconn*)>& last);
+                              const std::function<int(PGconn*)>& last, bool begins);
     // A command that nothing waits for: its answer is read with the next exchange, and a
     // failure of it reported there.
     void sendUnanswered(const char* sql);

@@ -1,6 +1,7 @@
 #include "platform/db/PostgresStatement.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/PostgresCursor.h"
 #include "platform/db/IsoText.h"
 
 #include <QDate>
@@ -334,90 +335,6 @@ void PostgresStatement::reset()
     m_result = nullptr;
     m_row = -1;
     m_null.assign(size_t(m_params), true);
-}
-
-PostgresCursor::~PostgresCursor()
-{
-    try {
-        close();
-    } catch (...) {
-        // A lost connection took the cursor with it.
-    }
-}
-
-int PostgresCursor::columnCount() const
-{
-    // The first rows bring the description with them: one exchange instead of two.
-    if (!m_result)
-        const_cast<PostgresCursor*>(this)->run();
-    return PostgresStatement::columnCount();
-}
-
-// The read transaction's start, the cursor and its first rows go to the server together: one
-// exchange instead of three. The cursor's declaration is kept by name on the connection, so an
-// opening plans its statement but no longer parses and analyses the text.
-void PostgresCursor::run()
-{
-    if (m_open)
-        return;
-    const bool begin = m_link->readers == 0;
-    if (m_cursor.isEmpty())
-        m_cursor = "c" + m_link->newStatementName();
-    const std::vector<const char*> values = valuePointers();
-    const QByteArray declare = "DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + m_sql;
-    m_chunk = 32; // a screen of the list
-    const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(m_chunk) + " FROM " + m_cursor;
-    const auto command = [](const char* sql) {
-        return [=](PGconn* c) { return PQsendQueryParams(c, sql, 0, nullptr, nullptr, nullptr, nullptr, 0); };
-    };
-    PostgresLink::Sends sends;
-    if (begin)
-        sends = {command("BEGIN")}; // repeatable read and read only, as the connection's are
-    PQclear(m_result);
-    m_result = nullptr;
-    m_result = m_link->runTogetherKept(sends, declare, m_params, values.data(), command(fetch.constData()));
-    ++m_link->readers;
-    m_open = true;
-    m_session = m_link->session();
-    m_done = PQntuples(m_result) < m_chunk;
-    m_chunk = std::min(m_chunk * 4, 4096);
-    m_row = -1;
-}
-
-bool PostgresCursor::more()
-{
-    if (!m_open || m_done)
-        return false;
-    if (m_session != m_link->session() || m_link->readers == 0)
-        throw EConnectionLost(QStringLiteral("A leitura foi interrompida pela perda da conexão; leia a lista de novo"));
-    PQclear(m_result);
-    m_result = nullptr;
-    const QByteArray fetch = "FETCH FORWARD " + QByteArray::number(m_chunk) + " FROM " + m_cursor;
-    m_result = m_link->await(PQsendQuery(m_link->handle(), fetch.constData()));
-    m_done = PQntuples(m_result) < m_chunk;
-    m_chunk = std::min(m_chunk * 4, 4096);
-    return PQntuples(m_result) > 0;
-}
-
-void PostgresCursor::close()
-{
-    if (!m_open)
-        return;
-    m_open = false;
-    if (m_session != m_link->session() || m_link->readers == 0)
-        return;
-    // The read transaction's end ends its cursors too, and frees its snapshot at once; its
-    // answer waits for the next exchange.
-    if (--m_link->readers == 0)
-        m_link->sendUnanswered("COMMIT");
-    else
-        m_link->exec("CLOSE " + m_cursor);
-}
-
-void PostgresCursor::reset()
-{
-    close();
-    PostgresStatement::reset();
 }
 
 }

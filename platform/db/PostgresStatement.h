@@ -52,25 +52,4 @@ protected:
     std::shared_ptr<PostgresLink::Answer> m_ahead; // of this write, sent after another statement
 };
 
-// A read that may stay half-read for long: a cursor in a read-only transaction of the reading
-// connection, fetched a chunk at a time, so the first rows of any number come at once. The
-// transaction ends when its last cursor closes.
-class PostgresCursor final : public PostgresStatement {
-public:
-    using PostgresStatement::PostgresStatement;
-    ~PostgresCursor() override;
-    int columnCount() const override;
-    void reset() override;
-
-private:
-    void run() override;
-    bool more() override;
-    void close();
-    QByteArray m_cursor;
-    bool m_open = false;
-    bool m_done = false;
-    int m_session = -1;
-    int m_chunk = 0;
-};
-
 }

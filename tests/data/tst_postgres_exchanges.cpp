@@ -298,11 +298,11 @@ void TstPostgresExchanges::confirmingWalksWithTheLinesLookups()
     QCOMPARE(shop.seenElsewhere("SELECT valor FROM pedidos"), QString("12.5"));
 }
 
-// A reading's cursor is declared by a statement kept on the readers' connection, as the list
-// keeps its reading statement: another program's change of the table, a text that named a table
-// not there yet, a connection made again and a reading that fails as it runs all read as a
-// cursor declared afresh would, and failed readings leave no declarations behind. The readers'
-// connection is made for reading at every connection.
+// A reading's first screen, and its cursor's declaration, are statements kept on the readers'
+// connection, as the list keeps its reading statement: another program's change of the table,
+// a text that named a table not there yet, a connection made again and a reading that fails as
+// it runs all read as a statement parsed afresh would, and failed readings leave no statements
+// behind. The readers' connection is made for reading at every connection.
 void TstPostgresExchanges::keptCursorDeclaration()
 {
     Shop shop;
@@ -330,21 +330,23 @@ void TstPostgresExchanges::keptCursorDeclaration()
     vqtest::serverExec("CREATE TABLE public.depois (codigo INTEGER); INSERT INTO public.depois VALUES (7)", shop.alias.database);
     QCOMPARE(reading(*later), QString("1:7;"));
 
-    // A reading is one snapshot that writes nothing, and compiles no plan to machine code, on
-    // the first connection and on the one made after a loss. The loss is told by the first
-    // reading after it, and the next one connects again.
+    // A reading is one snapshot that writes nothing, and compiles no plan to machine code nor
+    // starts workers, on the first connection and on the one made after a loss. The loss is
+    // told by the first reading after it, and the next one connects again.
     auto settings = c.prepareReader("SELECT current_setting('transaction_isolation') || ' ' || "
-                                    "current_setting('transaction_read_only') || ' ' || current_setting('jit')");
-    QCOMPARE(reading(*settings), QString("1:repeatable read on off;"));
+                                    "current_setting('transaction_read_only') || ' ' || current_setting('jit') || ' ' || "
+                                    "current_setting('max_parallel_workers_per_gather')");
+    QCOMPARE(reading(*settings), QString("1:repeatable read on off 0;"));
     shop.cutConnections();
     QVERIFY(reading(*produtos).contains("foi perdida"));
     QCOMPARE(reading(*produtos), QString("%1:1;").arg(columns + 1));
-    QCOMPARE(reading(*settings), QString("1:repeatable read on off;"));
+    QCOMPARE(reading(*settings), QString("1:repeatable read on off 0;"));
 
     auto divides = c.prepareReader("SELECT 1 / (Codigo - 1) FROM produtos");
     for (int i = 0; i < 5; ++i)
         QCOMPARE(reading(*divides), QString("division by zero"));
-    auto declared = c.prepareReader("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE 'DECLARE%'");
+    auto declared = c.prepareReader("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE 'DECLARE%' "
+                                    "OR statement LIKE '%vq_screen%'");
     QVERIFY(reading(*declared).section(':', 1).remove(';').toInt() <= 4);
 }
 

@@ -13,6 +13,7 @@ private slots:
     void closeOpenRerunsAndRowsAreReadOnly();
     void rowsAreReadAsReached();
     void rowsStayReadableAcrossCommitAndRollback();
+    void everyRowComesOncePastTheFirstScreen();
     void lookupsFollowTheOpening();
     void lookupsOfManyRowsAgreeRowByRow();
     void integersAreReadWhole_data();
@@ -202,6 +203,36 @@ void TstQuery::rowsStayReadableAcrossCommitAndRollback()
     QCOMPARE(f.count("SELECT COUNT(*) FROM mestre"), 0);
 }
 
+// A read past its first screen gives every row once and keeps the text's order, even where the
+// engine plans the first screen and the whole read differently: many prices of one order, a
+// cheap index for a few rows and a sort for all of them.
+void TstQuery::everyRowComesOncePastTheFirstScreen()
+{
+    LayerFixture f;
+    if (vqtest::onPostgres())
+        vqtest::serverExec(QString("ALTER DATABASE %1 SET cursor_tuple_fraction = 1; ALTER DATABASE %1 SET random_page_cost = 40")
+                               .arg(f.alias.database));
+    const int rows = 3000;
+    f.exec("BEGIN");
+    for (int i = 1; i <= rows; ++i)
+        f.exec(QString("INSERT INTO precos (Qtd, Preco, Ordem) VALUES (%1, %1, %2)").arg(i).arg(i * 7919 % 1009 % 10));
+    f.exec("COMMIT");
+    f.exec("ANALYZE precos");
+    TQuery q(nullptr, "QueryPrecos");
+    q.DatabaseName = "BDTeste";
+    q.SQL.Add("Select Qtd, Ordem From precos Order By Ordem");
+    q.Open();
+    QSet<int> seen;
+    int last = -1;
+    for (; !q.Eof(); q.Next()) {
+        const int ordem = q.FieldByName("Ordem")->AsInteger();
+        QVERIFY(ordem >= last);
+        last = ordem;
+        QVERIFY2(!seen.contains(q.FieldByName("Qtd")->AsInteger()), "a row came twice");
+        seen.insert(q.FieldByName("Qtd")->AsInteger());
+    }
+    QCOMPARE(seen.size(), rows);
+}
 
 namespace {
 
