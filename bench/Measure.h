@@ -68,16 +68,31 @@ inline std::pair<Timing, Timing> measurePair(int runs, const std::function<void(
 struct ThreeTimings {
     Timing layer, limit, same;
 };
+// The runs of the three in turns, gathered over one round or several. `turnEnd`, untimed after
+// each run of the layer: what the program's event loop does once the operator's action is done
+// and its screen shown.
+struct ThreeRuns {
+    std::vector<double> layer, limit, same;
+    void take(int runs, const std::function<void()>& layerRun, const std::function<void()>& limitRun,
+              const std::function<void()>& sameRun, const std::function<void()>& turnEnd = {})
+    {
+        for (int i = 0; i < runs; ++i) {
+            layer.push_back(total(layerRun));
+            if (turnEnd)
+                turnEnd();
+            limit.push_back(total(limitRun));
+            same.push_back(total(sameRun));
+        }
+    }
+    ThreeTimings timings() const { return {timingOf(layer), timingOf(limit), timingOf(same)}; }
+};
+
 inline ThreeTimings measureThree(int runs, const std::function<void()>& layer, const std::function<void()>& limit,
                                  const std::function<void()>& same)
 {
-    std::vector<double> a, b, c;
-    for (int i = 0; i < std::max(runs, minimumRuns); ++i) {
-        a.push_back(total(layer));
-        b.push_back(total(limit));
-        c.push_back(total(same));
-    }
-    return {timingOf(std::move(a)), timingOf(std::move(b)), timingOf(std::move(c))};
+    ThreeRuns r;
+    r.take(std::max(runs, minimumRuns), layer, limit, same);
+    return r.timings();
 }
 
 // What the raw reference takes on a machine like ours. A raw figure outside it means the

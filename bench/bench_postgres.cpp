@@ -214,25 +214,43 @@ long roundTripsOf(const std::function<void()>& work)
     return db::postgresRoundTrips() - before;
 }
 
+// Each round opens the layer's and the raw programs' connections afresh, so that the server's
+// processes serving them start anew: in one round each side may sit for all its runs on a
+// quicker or a slower processor of the machine, and the figure is the runs pooled over the
+// rounds. The two sizes take turns in every round.
 void benchList()
 {
     QTemporaryDir dir;
+    constexpr int rounds = 6;
+    bench::ThreeRuns runs[2];
+    long roundTrips[2] = {};
+    for (int round = 0; round < rounds; ++round)
+        for (int pass = 0; pass < 2; ++pass) {
+            const QString database = pass == 0 ? "big" : "small";
+            useServerDatabase(dir, "Vorquell", database);
+            TDados dados;
+            db::TQuery* q = bench::listQuery(dados, "Select * From Pedidos");
+            RawList raw(database);
+            RawNamedList limit(database);
+            // As in the program, the list lets go of its snapshot once the turn that showed it
+            // ends. Its first opening connects, as the raw programs did when made.
+            const auto turnEnd = [] { QCoreApplication::processEvents(); };
+            bench::readList(q, 30);
+            turnEnd();
+            runs[pass].take(
+                9, [&] { bench::readList(q, 30); }, [&] { limit.read(); }, [&] { raw.read(30); }, turnEnd);
+            roundTrips[pass] = roundTripsOf([&] { bench::readList(q, 30); });
+        }
     bench::Timing first30[2], raw30[2];
     for (int pass = 0; pass < 2; ++pass) {
-        const QString database = pass == 0 ? "big" : "small";
-        useServerDatabase(dir, "Vorquell", database);
-        TDados dados;
-        db::TQuery* q = bench::listQuery(dados, "Select * From Pedidos");
-        RawList raw(database);
-        RawNamedList limit(database);
-        const auto t = bench::measureThree(41, [&] { bench::readList(q, 30); }, [&] { limit.read(); }, [&] { raw.read(30); });
+        const bench::ThreeTimings t = runs[pass].timings();
         first30[pass] = t.layer;
         raw30[pass] = t.limit;
         bench::report(pass == 0 ? "PostgreSQL: open the list, first 30 rows with names, 1,000,000 orders, against one join"
                                 : "PostgreSQL: open the list, first 30 rows with names, 1,000 orders, against one join",
                       t.layer, t.limit, 2.0, {0.02, 20});
         bench::reportOverhead(t.layer, t.same);
-        std::printf("  round trips: the layer %ld, the join 1\n", roundTripsOf([&] { bench::readList(q, 30); }));
+        std::printf("  round trips: the layer %ld, the join 1\n", roundTrips[pass]);
     }
     bench::reportGrowth("PostgreSQL: open the list, first 30 rows, 1,000,000 against 1,000 orders", first30[0], first30[1],
                         raw30[0], raw30[1], 1.5);
