@@ -153,6 +153,22 @@ private slots:
         QCOMPARE(list.dataSet->State(), db::TDataSetState::dsBrowse);
     }
 
+    // Page Down moves a whole page each time, also into rows not read yet.
+    void pageDownMovesWholePages()
+    {
+        OrderList list(Source::Query);
+        QVERIFY(list.show());
+        press(Qt::Key_PageDown);
+        const int page = list.dataSet->RecNo();
+        QVERIFY(page > 1);
+        while (list.dataSet->RecNo() < 600) {
+            const int before = list.dataSet->RecNo();
+            press(Qt::Key_PageDown);
+            QCOMPARE(list.dataSet->RecNo() - before, page);
+        }
+        QCOMPARE(list.shownRows(), list.query->RecordCount());
+    }
+
     void clickMovesTheDataSet()
     {
         OrderList list(Source::Query);

@@ -81,6 +81,7 @@ private:
     // Moving (DBGridKeys.cpp).
     void goTo(int row, int column);
     void moveDown();
+    void fetchPage();
     void moveColumn(int step);
     void tab(bool forward);
     int nextTabStop(int visual, bool forward) const; // a visual column index, -1 none

@@ -37,6 +37,8 @@ bool TDBGrid::runKey(QKeyEvent& key)
     case Qt::Key_PageDown:
         if (!noCtrlAlt)
             return false;
+        if (key.key() == Qt::Key_PageDown)
+            fetchPage();
         if (const QModelIndex target = moveCursor(key.key() == Qt::Key_PageUp ? MovePageUp : MovePageDown, Qt::NoModifier);
             target.isValid())
             goTo(target.row(), m_column);
@@ -132,6 +134,19 @@ void TDBGrid::moveDown()
         goTo(row + 1, m_column);
     else
         appendLine(m_column);
+}
+
+// The rows a page down reaches are read first, so that it moves a whole page where the rows
+// read so far end sooner.
+void TDBGrid::fetchPage()
+{
+    const int page = viewport()->height() / std::max(1, rowHeight(std::max(0, currentRow())));
+    while (currentRow() + page >= m_model->rowCount() && m_model->canFetchMore({})) {
+        const int rows = m_model->rowCount();
+        m_model->fetchMore({});
+        if (m_model->rowCount() == rows)
+            break;
+    }
 }
 
 void TDBGrid::moveColumn(int step)
