@@ -6,8 +6,8 @@
 //        (the test server's folder in VQ_PG_CLUSTER, its socket's folder and port in that folder's
 //        files "host" and "port")
 //    or: vq_bench_postgres --desk|--limit-desk <port> <database> <seconds>   (one desk of the desks figure)
-//    or: vq_bench_postgres --list <the same databases>   (the list figures alone, on the copies an
-//        earlier run left on the same server)
+//    or: vq_bench_postgres --list|--order <the same databases>   (the list's or the order's figures
+//        alone, on the copies an earlier run left on the same server)
 #include "bench/Args.h"
 #include "bench/Measure.h"
 #include "bench/OrderList.h"
@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTime>
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <libpq-fe.h>
@@ -416,24 +417,36 @@ struct RawOrderLimit {
     }
 };
 
+// In rounds, each with fresh connections, as the list's (benchList); every program takes one
+// order untimed first, which connects and parses its statements.
 void benchOrder()
 {
     QTemporaryDir dir;
     useServerDatabase(dir, "Vorquell", "big");
-    TDados dados;
-    RawOrder raw("big");
-    RawOrderLimit limit("big");
     QRandomGenerator random(5);
-    const auto t = bench::measureThree(
-        21, [&] { bench::layerOrder(dados, int(random.bounded(1, 100000))); }, [&] { limit.take(int(random.bounded(1, 100000))); },
-        [&] { raw.take(int(random.bounded(1, 100000))); });
+    const auto client = [&] { return int(random.bounded(1, 100000)); };
+    bench::ThreeRuns runs;
+    long roundTrips = 0;
+    int limitStatements = 0;
+    for (int round = 0; round < 16; ++round) {
+        TDados dados;
+        RawOrder raw("big");
+        RawOrderLimit limit("big");
+        bench::layerOrder(dados, client());
+        limit.take(client());
+        raw.take(client());
+        runs.take(
+            3, [&] { bench::layerOrder(dados, client()); }, [&] { limit.take(client()); }, [&] { raw.take(client()); });
+        limit.statements = 0;
+        limit.take(1);
+        limitStatements = limit.statements;
+        roundTrips = roundTripsOf([&] { bench::layerOrder(dados, 1); });
+    }
+    const bench::ThreeTimings t = runs.timings();
     bench::report("PostgreSQL: take a 5-line order, 1,000,000 orders stored, against the statements it needs", t.layer, t.limit,
                   1.5, {0.3, 50});
     bench::reportOverhead(t.layer, t.same);
-    limit.statements = 0;
-    limit.take(1);
-    std::printf("  round trips per order: the layer %ld, the limit %d\n",
-                roundTripsOf([&] { bench::layerOrder(dados, 1); }), limit.statements);
+    std::printf("  round trips per order: the layer %ld, the limit %d\n", roundTrips, limitStatements);
 }
 
 void benchTelephone()
@@ -577,15 +590,17 @@ int main(int argc, char** argv)
         port = QString::fromLatin1(argv[2]);
         return desk(QString::fromLatin1(argv[3]), atof(argv[4]), QByteArray(argv[1]) == "--limit-desk");
     }
-    const bool listOnly = argc > 1 && QByteArray(argv[1]) == "--list";
+    const QByteArray alone = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    const std::vector<std::pair<QByteArray, void (*)()>> figures = {{"--list", benchList}, {"--order", benchOrder}};
+    const auto figure = std::find_if(figures.begin(), figures.end(), [&](const auto& f) { return f.first == alone; });
     std::vector<char*> args(argv, argv + argc);
-    if (listOnly)
+    if (figure != figures.end())
         args.erase(args.begin() + 1);
     const bench::Databases databases(int(args.size()), args.data());
     port = serverFile("port");
     try {
-        if (listOnly) {
-            benchList();
+        if (figure != figures.end()) {
+            figure->second();
             return bench::failures() ? 1 : 0;
         }
         copyIn(databases);
