@@ -1,21 +1,14 @@
 #include "platform/db/PostgresCursor.h"
 
 #include "platform/db/Errors.h"
+#include "platform/db/SqlNames.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace db {
 namespace {
 
 constexpr int screenRows = 32; // a screen of the list
-
-// One SELECT, which a statement around it can read as a subquery.
-bool readableAsSubquery(const QByteArray& sql)
-{
-    static const QRegularExpression select(QStringLiteral("^\\s*select\\s"), QRegularExpression::CaseInsensitiveOption);
-    return !sql.contains(';') && select.match(QString::fromUtf8(sql)).hasMatch();
-}
 
 std::function<int(PGconn*)> command(const QByteArray& sql)
 {
@@ -26,7 +19,7 @@ std::function<int(PGconn*)> command(const QByteArray& sql)
 
 PostgresCursor::PostgresCursor(std::shared_ptr<PostgresLink> link, const QString& sql) : PostgresStatement(std::move(link), sql)
 {
-    if (readableAsSubquery(m_sql))
+    if (isOneSelect(QString::fromUtf8(m_sql)))
         m_screenSql = "SELECT * FROM (" + m_sql + "\n) AS vq_screen LIMIT " + QByteArray::number(screenRows);
 }
 

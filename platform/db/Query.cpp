@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
+#include "platform/db/SqlNames.h"
 #include "platform/db/StatementRun.h"
 
 #include <QRegularExpression>
@@ -21,9 +22,8 @@ constexpr int rowsWithLookupsRead = 1024;
 // orders its rows (SQL keeps no subquery's order for the statement around it).
 bool wrappable(const QString& sql)
 {
-    static const QRegularExpression select(QStringLiteral("^\\s*select\\s"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression ordered(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
-    return select.match(sql).hasMatch() && !sql.contains(QLatin1Char(';')) && !ordered.match(sql).hasMatch();
+    return isOneSelect(sql) && !ordered.match(sql).hasMatch();
 }
 
 const QRegularExpression& plainName()

@@ -105,6 +105,12 @@ QStringList columnsOf(const QStringList& schema, const QString& table)
     return columns;
 }
 
+bool isOneSelect(const QString& sql)
+{
+    static const QRegularExpression select(QStringLiteral("^\\s*select\\s"), QRegularExpression::CaseInsensitiveOption);
+    return !sql.contains(QLatin1Char(';')) && select.match(sql).hasMatch();
+}
+
 QString forEngine(const QString& statement, const QString& engine)
 {
     if (!statement.startsWith(QLatin1Char('{')))

@@ -13,6 +13,9 @@ QString tableNameFromFile(const QString& fileName);
 
 QStringList splitFieldNames(const QString& names); // "A;B" -> {"A", "B"}
 
+// One SELECT, which a statement around it can read as a subquery.
+bool isOneSelect(const QString& sql);
+
 // A schema statement may be for one engine only: "{sqlite} ..." or "{postgres} ..." (a trigger,
 // whose language differs). The statement as `engine` runs it, or empty when it is not for it.
 QString forEngine(const QString& statement, const QString& engine);
