@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 namespace db {
 namespace {
@@ -24,6 +25,18 @@ bool wrappable(const QString& sql)
 {
     static const QRegularExpression ordered(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
     return isOneSelect(sql) && !ordered.match(sql).hasMatch();
+}
+
+// The table of a text that reads one table's rows, whole or filtered, each once: empty for any
+// other text.
+QString tableRead(const QString& sql)
+{
+    static const QRegularExpression oneTable(QStringLiteral("^\\s*select\\s+\\*\\s+from\\s+([A-Za-z_][A-Za-z0-9_]*)(\\s+where\\s[\\s\\S]*)?$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression more(QStringLiteral("\\b(union|intersect|except|group|having|distinct|limit|offset|join|for)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = oneTable.match(sql.trimmed());
+    return m.hasMatch() && !more.match(sql).hasMatch() ? m.captured(1).toLower() : QString();
 }
 
 const QRegularExpression& plainName()
@@ -122,7 +135,9 @@ void TQuery::openCursor()
     if (m_readers.size() > 16) // a few filters in turn, not every text ever read
         m_readers.clear();
     std::vector<ReadLookup> lookups;
-    m_readingSql = readingText(TDatabase::find(DatabaseName), lookups);
+    const TDatabase* database = TDatabase::find(DatabaseName);
+    m_key = keyOf(database);
+    m_readingSql = readingText(database, lookups);
     m_rowsWithLookups = lookups.empty() ? 0 : rowsWithLookupsRead;
     Reader& r = reader(m_readingSql);
     StatementRun stmt(bound(*r.statement));
@@ -130,6 +145,8 @@ void TQuery::openCursor()
         createFieldsFor(*stmt);
     if (r.mappedFields != Fields())
         mapColumns(r, *stmt, lookups);
+    m_keyColumn = m_key.isEmpty() ? -1 : r.keyColumn;
+    m_lastKey = std::numeric_limits<qint64>::min();
     m_columns = r.columns;
     m_storedColumns.assign(r.columns.begin(), r.columns.end() - qsizetype(lookups.size()));
     m_stmt = &stmt.keep();
@@ -146,11 +163,13 @@ void TQuery::openCursor()
 QString TQuery::readingText(const TDatabase* database, std::vector<ReadLookup>& lookups)
 {
     forgetReadLookups();
+    const QString order = m_key.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + m_key;
+    const QString alone = m_key.isEmpty() ? m_engineSql : plainRows() + order;
     const bool anyLookup = std::any_of(Fields().begin(), Fields().end(), [](const TField* f) {
         return f->FieldKind == TFieldKind::fkLookup && f->LookupDataSet;
     });
     if (!anyLookup || !m_wrappable)
-        return m_engineSql;
+        return alone;
     const std::vector<Described>& columns = described(m_engineSql);
     lookups = readableLookups(database, [&](const TField& key) -> QString {
         const Described* found = nullptr;
@@ -164,7 +183,7 @@ QString TQuery::readingText(const TDatabase* database, std::vector<ReadLookup>& 
         return count == 1 ? found->reference : QString();
     });
     if (lookups.empty())
-        return m_engineSql;
+        return alone;
     const auto same = [](const ReadLookup& a, const ReadLookup& b) { return a.field == b.field && a.sql == b.sql; };
     if (m_fusedFrom != m_engineSql || !std::equal(lookups.begin(), lookups.end(), m_fusedLookups.begin(), m_fusedLookups.end(), same)) {
         QStringList select{QStringLiteral("vq_rows.*")};
@@ -174,7 +193,24 @@ QString TQuery::readingText(const TDatabase* database, std::vector<ReadLookup>& 
         m_fusedFrom = m_engineSql;
         m_fusedLookups = lookups;
     }
-    return m_fused;
+    return m_fused + order;
+}
+
+QString TQuery::plainRows() const { return QStringLiteral("SELECT * FROM (%1\n) AS vq_rows").arg(m_engineSql); }
+
+// One of the database's own tables, whose every row the schema gives an identity of its own.
+QString TQuery::keyOf(const TDatabase* database) const
+{
+    if (!m_wrappable || !database)
+        return {};
+    const QString table = tableRead(m_engineSql);
+    if (table.isEmpty())
+        return {};
+    const QStringList columns = columnsOf(database->NewDatabaseSchema, table);
+    const bool identified = std::any_of(columns.begin(), columns.end(), [](const QString& column) {
+        return column.compare(QLatin1String("rid"), Qt::CaseInsensitive) == 0;
+    });
+    return identified ? QStringLiteral("vq_rows.rid") : QString();
 }
 
 // The columns of a text, as its first reading describes them.
@@ -223,6 +259,7 @@ void TQuery::mapColumns(Reader& r, const Statement& stmt, const std::vector<Read
         const TField* f = Fields()[size_t(lookups[i].field)];
         r.columns.push_back({f->index(), found, ColumnType::Text, f->FieldName()});
     }
+    r.keyColumn = columnOf(QStringLiteral("rid"));
     r.mappedFields = Fields();
 }
 
@@ -258,9 +295,16 @@ Statement& TQuery::bound(Statement& statement)
     return run.keep();
 }
 
-// The text read on after the rows already kept, with its lookups or alone.
+// The text read on after the rows already kept, with its lookups or alone: after the last
+// identity kept, or else past as many rows as are kept.
 Statement& TQuery::restStatement(bool withLookups)
 {
+    if (!m_key.isEmpty()) {
+        const QString rows = withLookups ? m_fused : plainRows();
+        Statement& rest = bound(*reader(QStringLiteral("%1 WHERE %2 > ? ORDER BY %2").arg(rows, m_key)).statement);
+        rest.bind(int(m_paramOrder.size()), QVariant(m_lastKey));
+        return rest;
+    }
     const QString& text = withLookups ? m_readingSql : m_engineSql;
     Statement& rest =
         bound(*reader(QStringLiteral("SELECT * FROM (%1) AS rest LIMIT 9223372036854775807 OFFSET ?").arg(text)).statement);
@@ -328,6 +372,11 @@ bool TQuery::fetchOne()
     }
     try {
         m_store.appendFrom(*m_stmt, m_stmtWithLookups ? m_columns : m_storedColumns, m_stmtWithLookups);
+        if (m_keyColumn >= 0) {
+            ColumnValue key;
+            m_stmt->read(m_keyColumn, ColumnType::Integer, key);
+            m_lastKey = key.bits;
+        }
     } catch (...) {
         endStatement();
         throw;

@@ -43,7 +43,9 @@ public:
 // opening it over any number of rows costs the first rows only. A half-read statement holds a
 // read snapshot, which keeps other programs' commits from being checkpointed: once the
 // program is idle again the statement is ended, and reading on starts a new one after the rows
-// already kept.
+// already kept. The rows of one of the database's tables are read in the order of their
+// identity, and reading on starts after the last identity kept, so that another program's
+// change of a row already kept neither hides a row nor shows one twice.
 class TQuery : public TDataSet {
 public:
     TQuery(QObject* parent, const QString& name);
@@ -90,6 +92,7 @@ private:
         std::unique_ptr<Statement> statement;
         std::vector<RowStore::Column> columns;
         std::vector<TField*> mappedFields; // the fields `columns` was made for
+        int keyColumn = -1;
     };
     // A column of the text as the engine describes it.
     struct Described {
@@ -103,6 +106,10 @@ private:
     Reader& reader(const QString& sql);
     Statement& bound(Statement& statement);
     Statement& restStatement(bool withLookups);
+    // The row identity the text's rows are read in the order of, as the reading names it; empty
+    // when its rows are not one table's of the database.
+    QString keyOf(const TDatabase* database) const;
+    QString plainRows() const; // the text as a subquery, its own columns only
     // The text the opening runs: the query's own, or with the lookups it can answer itself.
     QString readingText(const TDatabase* database, std::vector<ReadLookup>& lookups);
     const std::vector<Described>& described(const QString& sql);
@@ -116,6 +123,9 @@ private:
     QString m_engineSql;
     bool m_wrappable = false; // whether the text can be read as a subquery
     QString m_readingSql; // the text this opening reads
+    QString m_key;        // keyOf() for this opening
+    int m_keyColumn = -1; // its column in the rows read
+    qint64 m_lastKey = 0; // of the last row kept
     QString m_fused, m_fusedFrom; // the text with lookups last made, and the query's text it was made of
     std::vector<ReadLookup> m_fusedLookups;
     // Kept by text, so that going back to an earlier filter finds its statement prepared.

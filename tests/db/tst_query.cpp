@@ -14,6 +14,7 @@ private slots:
     void rowsAreReadAsReached();
     void rowsStayReadableAcrossCommitAndRollback();
     void everyRowComesOncePastTheFirstScreen();
+    void readingOnAfterATurnMissesNoRow();
     void lookupsFollowTheOpening();
     void lookupsOfManyRowsAgreeRowByRow();
     void integersAreReadWhole_data();
@@ -232,6 +233,29 @@ void TstQuery::everyRowComesOncePastTheFirstScreen()
         seen.insert(q.FieldByName("Qtd")->AsInteger());
     }
     QCOMPARE(seen.size(), rows);
+}
+
+// Reading on in a later turn, after another program changed and removed rows already read,
+// gives every row past them once: none is passed over, none read again.
+void TstQuery::readingOnAfterATurnMissesNoRow()
+{
+    LayerFixture f;
+    f.fill(100);
+    TQuery q(nullptr, "QueryTeste");
+    q.DatabaseName = "BDTeste";
+    q.SQL.Add("Select * From Mestre");
+    q.Open();
+    q.MoveTo(39);
+    QCoreApplication::processEvents(); // the turn ends: the query lets go of its snapshot
+    f.exec("UPDATE mestre SET Nome = 'renomeado' WHERE Numero = 5");
+    f.exec("DELETE FROM mestre WHERE Numero = 10");
+    QList<int> numbers;
+    for (q.First(); !q.Eof(); q.Next())
+        numbers << q.FieldByName("Numero")->AsInteger();
+    QList<int> expected;
+    for (int n = 1; n <= 100; ++n)
+        expected << n;
+    QCOMPARE(numbers, expected);
 }
 
 namespace {
