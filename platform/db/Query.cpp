@@ -395,9 +395,11 @@ void TQuery::cursorValuesAhead(int field, int most, std::vector<QVariant>& value
         m_store.readValue(m_aheadFrom, field, values.emplace_back());
 }
 
+// A grid's next rows: up to 256, but once a row came, none that would ask a server again: the
+// screen an opening received fills the grid without another exchange.
 void TQuery::fetchMore()
 {
-    for (int i = 0; i < 256 && fetchOne(); ++i) {
+    for (int i = 0; i < 256 && (i == 0 || (m_stmt && m_stmt->rowsAtHand() > 0)) && fetchOne(); ++i) {
     }
 }
 

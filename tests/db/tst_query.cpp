@@ -1,6 +1,7 @@
 // Queries: text and parameters, re-running, read-only rows, reading rows as they are reached.
 #include "Fixture.h"
 #include "platform/db/Errors.h"
+#include "platform/db/PostgresDriver.h"
 
 #include <QtTest>
 
@@ -165,6 +166,11 @@ void TstQuery::rowsAreReadAsReached()
     QCOMPARE(q.RecordCount(), 1);
     QVERIFY(q.canFetchMore());
     Row row;
+    // A grid's fetch takes the rows a server sent with the first and asks it for no more.
+    const long roundTrips = db::postgresRoundTrips();
+    q.fetchMore();
+    QCOMPARE(db::postgresRoundTrips(), roundTrips);
+    QVERIFY(q.RecordCount() >= 30);
     QVERIFY(q.rowAt(999, row));
     QCOMPARE(q.RecordCount(), 1000);
     QCOMPARE(q.RecNo(), 0); // reading a row for a grid does not move the query
