@@ -136,7 +136,14 @@ void TQuery::openCursor()
         m_readers.clear();
     std::vector<ReadLookup> lookups;
     const TDatabase* database = TDatabase::find(DatabaseName);
-    m_key = keyOf(database);
+    // The key depends on the text and the database's schema alone.
+    if (m_keyFrom != m_engineSql || m_keyDatabase != database) {
+        m_keyOf = keyOf(database);
+        m_keyFrom = m_engineSql;
+        m_keyDatabase = database;
+        m_alone = m_keyOf.isEmpty() ? m_engineSql : plainRows() + QStringLiteral(" ORDER BY ") + m_keyOf;
+    }
+    m_key = m_keyOf;
     m_readingSql = readingText(database, lookups);
     m_rowsWithLookups = lookups.empty() ? 0 : rowsWithLookupsRead;
     Reader& r = reader(m_readingSql);
@@ -163,13 +170,11 @@ void TQuery::openCursor()
 QString TQuery::readingText(const TDatabase* database, std::vector<ReadLookup>& lookups)
 {
     forgetReadLookups();
-    const QString order = m_key.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + m_key;
-    const QString alone = m_key.isEmpty() ? m_engineSql : plainRows() + order;
     const bool anyLookup = std::any_of(Fields().begin(), Fields().end(), [](const TField* f) {
         return f->FieldKind == TFieldKind::fkLookup && f->LookupDataSet;
     });
     if (!anyLookup || !m_wrappable)
-        return alone;
+        return m_alone;
     const std::vector<Described>& columns = described(m_engineSql);
     lookups = readableLookups(database, [&](const TField& key) -> QString {
         const Described* found = nullptr;
@@ -183,17 +188,20 @@ QString TQuery::readingText(const TDatabase* database, std::vector<ReadLookup>& 
         return count == 1 ? found->reference : QString();
     });
     if (lookups.empty())
-        return alone;
+        return m_alone;
     const auto same = [](const ReadLookup& a, const ReadLookup& b) { return a.field == b.field && a.sql == b.sql; };
-    if (m_fusedFrom != m_engineSql || !std::equal(lookups.begin(), lookups.end(), m_fusedLookups.begin(), m_fusedLookups.end(), same)) {
+    if (m_fusedFrom != m_engineSql || m_fusedKey != m_key
+        || !std::equal(lookups.begin(), lookups.end(), m_fusedLookups.begin(), m_fusedLookups.end(), same)) {
         QStringList select{QStringLiteral("vq_rows.*")};
         for (size_t i = 0; i < lookups.size(); ++i)
             select << QStringLiteral("%1 AS vq_lookup%2").arg(lookups[i].sql).arg(i + 1);
         m_fused = QStringLiteral("SELECT %1 FROM (%2\n) AS vq_rows").arg(select.join(QLatin1String(", ")), m_engineSql);
+        m_fusedOrdered = m_key.isEmpty() ? m_fused : m_fused + QStringLiteral(" ORDER BY ") + m_key;
         m_fusedFrom = m_engineSql;
+        m_fusedKey = m_key;
         m_fusedLookups = lookups;
     }
-    return m_fused + order;
+    return m_fusedOrdered;
 }
 
 QString TQuery::plainRows() const { return QStringLiteral("SELECT * FROM (%1\n) AS vq_rows").arg(m_engineSql); }
@@ -324,9 +332,22 @@ void TQuery::endStatement()
 void TQuery::releaseSnapshot()
 {
     m_releaseQueued = false;
-    if (m_stmt)
+    if (m_stmt) {
+        keepLastKey(*m_stmt);
         m_stmt->reset();
+    }
     m_stmt = nullptr;
+}
+
+// A statement given up while it has rows left stands on the last row kept: the next reads on
+// after its key.
+void TQuery::keepLastKey(const Statement& statement)
+{
+    if (m_keyColumn < 0 || m_store.size() == 0)
+        return;
+    ColumnValue key;
+    statement.read(m_keyColumn, ColumnType::Integer, key);
+    m_lastKey = key.bits;
 }
 
 bool TQuery::fetchOne()
@@ -344,6 +365,8 @@ bool TQuery::fetchOne()
             e->reset();
     };
     try {
+        if (ending)
+            keepLastKey(*ending);
         if (!m_stmt) {
             m_stmt = &restStatement(withLookups);
             m_stmtWithLookups = withLookups;
@@ -372,11 +395,6 @@ bool TQuery::fetchOne()
     }
     try {
         m_store.appendFrom(*m_stmt, m_stmtWithLookups ? m_columns : m_storedColumns, m_stmtWithLookups);
-        if (m_keyColumn >= 0) {
-            ColumnValue key;
-            m_stmt->read(m_keyColumn, ColumnType::Integer, key);
-            m_lastKey = key.bits;
-        }
     } catch (...) {
         endStatement();
         throw;

@@ -116,6 +116,7 @@ private:
     void mapColumns(Reader& reader, const Statement& stmt, const std::vector<ReadLookup>& lookups);
     void endStatement();
     void releaseSnapshot();
+    void keepLastKey(const Statement& statement);
     int m_aheadFrom = 0; // the first stored row whose values cursorValuesAhead has not given
 
     std::vector<std::unique_ptr<TParam>> m_params;
@@ -124,9 +125,13 @@ private:
     bool m_wrappable = false; // whether the text can be read as a subquery
     QString m_readingSql; // the text this opening reads
     QString m_key;        // keyOf() for this opening
+    QString m_keyOf, m_keyFrom; // keyOf() last found, and the text it was found for
+    const TDatabase* m_keyDatabase = nullptr;
+    QString m_alone; // the text read without lookups, in its key's order
     int m_keyColumn = -1; // its column in the rows read
-    qint64 m_lastKey = 0; // of the last row kept
+    qint64 m_lastKey = 0; // of the last row kept, once its statement is given up
     QString m_fused, m_fusedFrom; // the text with lookups last made, and the query's text it was made of
+    QString m_fusedKey, m_fusedOrdered; // the key it was made for, and the text in its order
     std::vector<ReadLookup> m_fusedLookups;
     // Kept by text, so that going back to an earlier filter finds its statement prepared.
     QHash<QString, std::shared_ptr<Reader>> m_readers;
