@@ -37,12 +37,7 @@ public:
     // same exchange, where the engine has exchanges; its own next run with the same values then
     // takes that answer, or failure, while the connection made no other exchange since. Its
     // bindings are left to it.
-    // `afterCommit`: it may go after the transaction's end sent with this statement.
-    virtual void readAfter(const Statement& read, bool afterCommit = false)
-    {
-        (void)read;
-        (void)afterCommit;
-    }
+    virtual void readAfter(const Statement& read) { (void)read; }
     // `write`, a write with its values bound that this connection has run before, goes after
     // this statement's next run and its read, in the same exchange, where the engine has
     // exchanges; it runs only when all before it succeeded. False where it does not go.
@@ -76,10 +71,6 @@ public:
     virtual qint64 changes() const = 0;              // rows touched by the last statement
     virtual void begin() = 0;
     virtual void commit() = 0;
-    // Where the engine can, the commit() that follows is sent with the next statement, after
-    // it and in the same exchange: that statement still runs inside the transaction, and a
-    // failure of the commit is raised by it.
-    virtual void commitWithNext() {}
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0; // as the engine sees it
     virtual bool tableExists(const QString& table) = 0;

@@ -79,14 +79,11 @@ public:
     void begin() override { m_main->beginWithNext(); }
     void commit() override
     {
-        const bool sent = m_main->takeSentCommit();
-        if (!m_main->dropUnsentBegin() && !sent)
+        if (!m_main->dropUnsentBegin())
             m_main->exec("COMMIT");
     }
-    void commitWithNext() override { m_main->commitWithNext(); }
     void rollback() override
     {
-        m_main->takeSentCommit();
         if (!m_main->dropUnsentBegin() && m_main->inTransaction())
             m_main->exec("ROLLBACK");
     }

@@ -93,7 +93,6 @@ void PostgresLink::connect()
     // The server's notices (an index already there, a transaction already ended) are for no one.
     PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
     ++m_session;
-    m_commit = Commit::None;
     m_readNext = {};
     m_writeNext = {};
     dropReadAhead();
@@ -263,7 +262,7 @@ PGresult* PostgresLink::run(const std::function<int(PGconn*)>& send) { return ch
 
 PGresult* PostgresLink::runTogether(const Sends& sends)
 {
-    return check(exchange(sends.back(), nullptr, false, {}, nullptr, Sends(sends.begin(), sends.end() - 1)));
+    return check(exchange(sends.back(), nullptr, {}, nullptr, Sends(sends.begin(), sends.end() - 1)));
 }
 
 // A new connection keeps no statement: the name is asked for once connected. A text new to
@@ -282,7 +281,7 @@ PGresult* PostgresLink::runTogetherKept(const Sends& before, const QByteArray& s
         Sends sends = before;
         if (last)
             sends.push_back(run);
-        PGresult* r = exchange(last ? last : run, parses ? &parse : nullptr, false, {}, nullptr, sends);
+        PGresult* r = exchange(last ? last : run, parses ? &parse : nullptr, {}, nullptr, sends);
         // Parsed even when a command after it failed: the name is the session's from now on.
         if (parses && parse.parsed)
             kept(sql, name);
@@ -302,9 +301,8 @@ PGresult* PostgresLink::runTogetherKept(const Sends& before, const QByteArray& s
 
 // The command, with what goes ahead of it and the parsing of its statement, in one exchange;
 // the result that tells how it ended, not yet checked.
-PGresult* PostgresLink::exchange(const std::function<int(PGconn*)>& send, Parse* parse, bool runsStatement,
-                                 const std::function<int(PGconn*)>& read, PGresult** readResult, const Sends& before,
-                                 WriteAhead* write)
+PGresult* PostgresLink::exchange(const std::function<int(PGconn*)>& send, Parse* parse, const std::function<int(PGconn*)>& read,
+                                 PGresult** readResult, const Sends& before, WriteAhead* write)
 {
     PGconn* c = connected();
     if (m_readAnswer && !succeeded(m_readAnswer))
@@ -312,20 +310,15 @@ PGresult* PostgresLink::exchange(const std::function<int(PGconn*)>& send, Parse*
     dropReadAhead();
     const bool begins = m_beginPending;
     const std::vector<QByteArray> ahead = takeAhead();
-    std::vector<QByteArray> after;
-    if (runsStatement && m_commit == Commit::Pending) {
-        after.push_back("COMMIT");
-        m_commit = Commit::Sent;
-    }
     PGresult* r = nullptr;
-    if (ahead.empty() && !parse && after.empty() && !read && before.empty() && m_unanswered == 0 && !(write && write->send)) {
+    if (ahead.empty() && !parse && !read && before.empty() && m_unanswered == 0 && !(write && write->send)) {
         if (send(c)) {
             ++exchanges;
             ++roundTrips;
             r = lastResult();
         }
     } else {
-        r = pipelined(ahead, send, parse, after, read, readResult, before, write);
+        r = pipelined(ahead, send, parse, read, readResult, before, write);
     }
     keepBeginUnsent(begins, r);
     return r;
@@ -346,8 +339,8 @@ void PostgresLink::keepBeginUnsent(bool begins, const PGresult* r)
 // is the one that tells how the exchange ended, the commands sent unanswered before them
 // included.
 PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const std::function<int(PGconn*)>& send,
-                                  Parse* parse, const std::vector<QByteArray>& after, const std::function<int(PGconn*)>& read,
-                                  PGresult** readResult, const Sends& before, WriteAhead* write)
+                                  Parse* parse, const std::function<int(PGconn*)>& read, PGresult** readResult,
+                                  const Sends& before, WriteAhead* write)
 {
     PGconn* c = m_conn;
     if (!PQenterPipelineMode(c))
@@ -369,10 +362,6 @@ PGresult* PostgresLink::pipelined(const std::vector<QByteArray>& ahead, const st
     }
     sent = sent && send(c);
     const int command = commands++;
-    for (const QByteArray& statement : after) {
-        sent = sent && PQsendQueryParams(c, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-        ++commands;
-    }
     int reading = -1;
     if (read) {
         sent = sent && read(c);
@@ -596,16 +585,14 @@ PGresult* PostgresLink::runPrepared(const QByteArray& sql, int params, const cha
     for (int attempt = 0;; ++attempt) {
         handle();
         // Only a statement parsed already on this session (the connection may have been made
-        // again just now), and not with a commit that would end the transaction before it
-        // unless it may read after that.
+        // again just now).
         const auto readKept = m_prepared.constFind(read.sql);
-        if (read.sql.isEmpty() || readKept == m_prepared.cend() || (m_commit == Commit::Pending && !read.afterCommit))
+        if (read.sql.isEmpty() || readKept == m_prepared.cend())
             read = {};
         const QByteArray readName = read.sql.isEmpty() ? QByteArray() : readKept->name;
-        // Inside the transaction, on the session that ran it before, and never after a commit.
+        // Inside the transaction, on the session that ran it before.
         const auto writeKept = m_prepared.constFind(write.sql);
-        if (write.sql.isEmpty() || writeKept == m_prepared.cend() || m_commit == Commit::Pending || !inTransaction()
-            || attempt > 0)
+        if (write.sql.isEmpty() || writeKept == m_prepared.cend() || !inTransaction() || attempt > 0)
             write = {};
         WriteAhead ahead;
         if (!write.sql.isEmpty()) {
@@ -624,7 +611,7 @@ PGresult* PostgresLink::runPrepared(const QByteArray& sql, int params, const cha
         };
         PGresult* r = exchange(
             [&](PGconn* c) { return PQsendQueryPrepared(c, name.constData(), params, values, nullptr, nullptr, 0); },
-            parses ? &parse : nullptr, true, sendRead, &readResult, {}, &ahead);
+            parses ? &parse : nullptr, sendRead, &readResult, {}, &ahead);
         if (ahead.result) {
             PQclear(write.answer->result);
             write.answer->result = std::exchange(ahead.result, nullptr);

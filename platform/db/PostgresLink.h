@@ -37,11 +37,6 @@ public:
     // without asking the server, and tells whether there was one.
     void beginWithNext() { m_beginPending = true; }
     bool dropUnsentBegin();
-    // The transaction's commit goes with the next command run by name, after it, in the same
-    // exchange; `takeSentCommit` tells whether it went (its failure was that command's), and
-    // forgets it either way.
-    void commitWithNext() { m_commit = Commit::Pending; }
-    bool takeSentCommit() { return std::exchange(m_commit, Commit::None) == Commit::Sent; }
 
     // Runs text of one or more statements with no parameters.
     void exec(const QByteArray& sql);
@@ -63,7 +58,6 @@ public:
         int params = 0;
         std::vector<QByteArray> values;
         std::vector<bool> nulls;
-        bool afterCommit = false; // may be read after the transaction's end sent before it
     };
     void readAfterNext(Read read) { m_readNext = std::move(read); }
     void dropReadNext(const QByteArray& sql)
@@ -136,12 +130,11 @@ private:
         PGresult* refusal = nullptr;
     };
     // `before`: commands sent between what goes ahead and `send`, whose answers are not kept.
-    PGresult* exchange(const std::function<int(PGconn*)>& send, Parse* parse, bool runsStatement = false,
-                       const std::function<int(PGconn*)>& read = {}, PGresult** readResult = nullptr,
-                       const Sends& before = {}, WriteAhead* write = nullptr);
+    PGresult* exchange(const std::function<int(PGconn*)>& send, Parse* parse, const std::function<int(PGconn*)>& read = {},
+                       PGresult** readResult = nullptr, const Sends& before = {}, WriteAhead* write = nullptr);
     PGresult* pipelined(const std::vector<QByteArray>& ahead, const std::function<int(PGconn*)>& send, Parse* parse,
-                        const std::vector<QByteArray>& after, const std::function<int(PGconn*)>& read,
-                        PGresult** readResult, const Sends& before, WriteAhead* write);
+                        const std::function<int(PGconn*)>& read, PGresult** readResult, const Sends& before,
+                        WriteAhead* write);
     void endRefusedTransaction(PGresult* refusal, const QByteArray& sql);
     PGresult* takeReadAhead(const QByteArray& sql, int params, const char* const* values);
     void dropReadAhead();
@@ -163,7 +156,6 @@ private:
     int m_names = 0;
     bool m_beginPending = false;
     int m_unanswered = 0; // commands sent in pipeline mode, each with its sync, not yet read
-    enum class Commit { None, Pending, Sent } m_commit = Commit::None;
     Read m_readNext;          // to go after the next command; no sql: none
     Write m_writeNext;        // to go after the next command run by name, if it is `after`
     Read m_readAhead;         // answered, with its answer

@@ -116,18 +116,18 @@ void PostgresStatement::bind(int index, const QVariant& v)
 
 void PostgresStatement::prepare() { m_link->prepare(m_sql, m_params); }
 
-void PostgresStatement::readAfter(const Statement& read, bool afterCommit)
+void PostgresStatement::readAfter(const Statement& read)
 {
     const auto* r = dynamic_cast<const PostgresStatement*>(&read);
     if (!r || r->m_link != m_link || dynamic_cast<const PostgresCursor*>(r))
         return;
-    m_link->readAfterNext({r->m_sql, r->m_params, r->m_values, r->m_null, afterCommit});
+    m_link->readAfterNext({r->m_sql, r->m_params, r->m_values, r->m_null});
 }
 
 void PostgresStatement::readWithNext()
 {
     if (!dynamic_cast<const PostgresCursor*>(this))
-        m_link->readAfterNext({m_sql, m_params, m_values, m_null, false});
+        m_link->readAfterNext({m_sql, m_params, m_values, m_null});
 }
 
 void PostgresStatement::withdrawRead() { m_link->dropReadNext(m_sql); }

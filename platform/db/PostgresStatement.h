@@ -25,7 +25,7 @@ public:
     void read(int column, ColumnType as, ColumnValue& out) const override;
     void reset() override;
     int rowsAtHand() const override;
-    void readAfter(const Statement& read, bool afterCommit = false) override;
+    void readAfter(const Statement& read) override;
     bool writeAfter(Statement& write) override;
     bool ranAhead() override;
     void readWithNext() override;

@@ -29,7 +29,7 @@ void TTable::readFirstAfter(Statement& write)
     if (!Active() || conn().exchanges() == 0)
         return;
     Statement& first = fetchStatement({}, false, chunk, 0);
-    write.readAfter(first, true);
+    write.readAfter(first);
     first.reset();
 }
 
