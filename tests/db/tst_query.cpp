@@ -26,6 +26,14 @@ private slots:
 
 namespace {
 
+// The fixture's masters, in a query opened over them.
+void openMasters(TQuery& q)
+{
+    q.DatabaseName = "BDTeste";
+    q.SQL.Add("Select * From Mestre");
+    q.Open();
+}
+
 // A table whose numbers may be wider than the 32 bits of an integer field.
 void makeWideTable(LayerFixture& f, qint64 value)
 {
@@ -116,9 +124,7 @@ void TstQuery::textRebuildsParameters()
     LayerFixture f;
     f.fill(5);
     TQuery q(nullptr, "QueryTeste");
-    q.DatabaseName = "BDTeste";
-    q.SQL.Add("Select * From Mestre");
-    q.Open();
+    openMasters(q);
     QCOMPARE(q.ParamCount(), 0);
     q.SQL.Add("WHERE Numero >= :Inicio and Nome <> ':naoParametro' and Numero <= :Fim");
     QVERIFY(!q.Active()); // a change of text closes the query
@@ -160,9 +166,7 @@ void TstQuery::rowsAreReadAsReached()
     LayerFixture f;
     f.fill(20000);
     TQuery q(nullptr, "QueryTeste");
-    q.DatabaseName = "BDTeste";
-    q.SQL.Add("Select * From Mestre");
-    q.Open();
+    openMasters(q);
     QCOMPARE(q.RecordCount(), 1);
     QVERIFY(q.canFetchMore());
     Row row;
@@ -184,9 +188,7 @@ void TstQuery::rowsStayReadableAcrossCommitAndRollback()
     LayerFixture f;
     f.fill(600);
     TQuery q(nullptr, "QueryTeste");
-    q.DatabaseName = "BDTeste";
-    q.SQL.Add("Select * From Mestre");
-    q.Open();
+    openMasters(q);
     q.MoveTo(299);
     f.openAll();
     // A half-read query must not hold back what the connection stores outside a transaction.
@@ -248,9 +250,7 @@ void TstQuery::readingOnAfterATurnMissesNoRow()
     LayerFixture f;
     f.fill(100);
     TQuery q(nullptr, "QueryTeste");
-    q.DatabaseName = "BDTeste";
-    q.SQL.Add("Select * From Mestre");
-    q.Open();
+    openMasters(q);
     q.MoveTo(39);
     QCoreApplication::processEvents(); // the turn ends: the query lets go of its snapshot
     f.exec("UPDATE mestre SET Nome = 'renomeado' WHERE Numero = 5");
