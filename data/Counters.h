@@ -16,8 +16,7 @@ class TTable;
 // then read again from its first row: on an engine without exchanges while the draw still
 // holds the write lock, so that it shows this draw's row; on a server right after the draw, in
 // the same exchange, so that other desks may have drawn since, and the returned code is the
-// one drawn. A failed draw leaves
-// nothing behind. An empty table gets its one row here.
+// one drawn. A failed draw leaves nothing behind. An empty table gets its one row here.
 int drawCode(db::TDatabase& database, db::TTable& counters, const QString& counter);
 
 // A database holding several counters rows (two programs once made their first draws at the

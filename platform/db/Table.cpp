@@ -141,6 +141,7 @@ void TTable::openCursor()
         m_range = masterValues();
     } else {
         m_ranged = false;
+        m_range.clear();
     }
     m_win.clear();
     m_view.clear();
@@ -186,17 +187,21 @@ TTable::Where TTable::range() const
     if (!m_ranged)
         return w;
     QStringList parts;
-    for (int i = 0; i < int(m_range.size()) && i < int(m_orderFields.size()); ++i) {
-        const QString& col = m_orderColumns[i];
-        if (m_range[i].isValid()) {
-            parts << col + QStringLiteral(" = ?");
-            w.params << m_range[i];
-        } else {
-            parts << col + QStringLiteral(" IS NULL");
-        }
-    }
+    for (int i = 0; i < int(m_range.size()) && i < int(m_orderFields.size()); ++i)
+        parts << m_orderColumns[i] + (m_range[i].isValid() ? QStringLiteral(" = ?") : QStringLiteral(" IS NULL"));
     w.sql = parts.join(QLatin1String(" AND "));
+    w.params = rangeParams();
     return w;
+}
+
+// The range's values that a statement binds: its null ones are written in the text.
+QVariantList TTable::rangeParams() const
+{
+    QVariantList params;
+    for (int i = 0; m_ranged && i < int(m_range.size()) && i < int(m_orderFields.size()); ++i)
+        if (m_range[i].isValid())
+            params << m_range[i];
+    return params;
 }
 
 QVariantList TTable::keyOf(const Row& row) const
@@ -245,10 +250,7 @@ QString TTable::fetchText(const Where& where, bool descending, int limit, int of
 
 Statement& TTable::fetchStatement(const Where& where, bool descending, int limit, int offset)
 {
-    QVariantList params;
-    for (int i = 0; i < int(m_range.size()) && i < int(m_orderFields.size()); ++i)
-        if (m_range[i].isValid())
-            params << m_range[i];
+    QVariantList params = rangeParams();
     params += where.params;
     StatementRun s(statement(fetchText(where, descending, limit, offset)));
     for (int i = 0; i < params.size(); ++i)

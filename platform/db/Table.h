@@ -113,6 +113,7 @@ private:
     void bindFields();
     void chooseOrder();
     Where range() const;
+    QVariantList rangeParams() const;
     QVariantList keyOf(const Row& row) const;
     Where after(const QVariantList& key, bool inclusive) const;
     Where before(const QVariantList& key) const;

@@ -130,9 +130,7 @@ TTable::WalkPlan TTable::walkPlan(const std::vector<const TField*>& fields)
                 kept.masterLookups[p].into->settle();
                 plan.params << kept.masterLookups[p].intoKey->convert(keys[p]);
             }
-            for (int i = 0; i < int(m_range.size()) && i < int(m_orderFields.size()); ++i)
-                if (m_range[i].isValid())
-                    plan.params << m_range[i];
+            plan.params += rangeParams();
             for (size_t a = 0; a < plan.ahead.size(); ++a)
                 plan.ahead[a].key = keys[kept.aheadLookup[a]];
             return plan;
