@@ -418,7 +418,8 @@ struct RawOrderLimit {
 };
 
 // In rounds, each with fresh connections, as the list's (benchList); every program takes one
-// order untimed first, which connects and parses its statements.
+// order untimed first, which connects and parses its statements. An order is a few
+// milliseconds: enough of them are pooled that the median does not follow a few rounds' luck.
 void benchOrder()
 {
     QTemporaryDir dir;
@@ -428,7 +429,7 @@ void benchOrder()
     bench::ThreeRuns runs;
     long roundTrips = 0;
     int limitStatements = 0;
-    for (int round = 0; round < 16; ++round) {
+    for (int round = 0; round < 32; ++round) {
         TDados dados;
         RawOrder raw("big");
         RawOrderLimit limit("big");
@@ -436,7 +437,7 @@ void benchOrder()
         limit.take(client());
         raw.take(client());
         runs.take(
-            3, [&] { bench::layerOrder(dados, client()); }, [&] { limit.take(client()); }, [&] { raw.take(client()); });
+            15, [&] { bench::layerOrder(dados, client()); }, [&] { limit.take(client()); }, [&] { raw.take(client()); });
         limit.statements = 0;
         limit.take(1);
         limitStatements = limit.statements;
