@@ -22,6 +22,26 @@ void TDataSet::checkActive() const
 {
     if (!Active())
         error(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    readPending();
+}
+
+void TDataSet::markUnread()
+{
+    m_unread = true;
+    m_buf = emptyRow();
+    m_eof = m_bof = true;
+}
+
+// A read that failed is tried again by the next question.
+void TDataSet::readUnreadNow()
+{
+    m_unread = false;
+    try {
+        readUnread();
+    } catch (...) {
+        m_unread = true;
+        throw;
+    }
 }
 
 void TDataSet::addField(TField* field)
@@ -81,14 +101,17 @@ const QVariant& TDataSet::completedValue(int index) const
 {
     if (!Active() || index < 0 || index >= int(m_active->values.size()))
         return noValue;
+    readPending();
     completeDerived();
     return m_active->values[size_t(index)];
 }
 
 const Row& TDataSet::activeRow() const
 {
-    if (Active())
+    if (Active()) {
+        readPending();
         completeDerived();
+    }
     return *m_active;
 }
 
@@ -246,7 +269,11 @@ void TDataSet::resync()
     }
 }
 
-bool TDataSet::IsEmpty() const { return !Active() || (!cursorHasRow() && m_state != TDataSetState::dsInsert); }
+bool TDataSet::IsEmpty() const
+{
+    readPending();
+    return !Active() || (!cursorHasRow() && m_state != TDataSetState::dsInsert);
+}
 
 void TDataSet::Open()
 {
@@ -255,6 +282,7 @@ void TDataSet::Open()
     ++m_changes;
     m_calculatedFor = size_t(-1); // field kinds are settled by the time a dataset opens
     openCursor();
+    m_unread = false;
     m_state = TDataSetState::dsBrowse;
     m_modified = false;
     m_bof = true;
@@ -277,6 +305,7 @@ void TDataSet::Close()
     for (LookupGroup& g : m_lookups)
         g.answers.clear(); // the next opening reads a newer snapshot
     closeCursor();
+    m_unread = false;
     m_buf = emptyRow();
     m_eof = m_bof = true;
     notify(DataEventKind::ActiveChanged);
@@ -537,11 +566,20 @@ int TDataSet::RecordCount()
     return cursorRecordCount();
 }
 
-int TDataSet::RecNo() const { return Active() && cursorHasRow() ? cursorRecNo() : -1; }
+int TDataSet::RecNo() const
+{
+    if (!Active())
+        return -1;
+    readPending();
+    return cursorHasRow() ? cursorRecNo() : -1;
+}
 
 bool TDataSet::rowAt(int position, Row& out)
 {
-    if (!Active() || !cursorRowAt(position, out))
+    if (!Active())
+        return false;
+    readPending();
+    if (!cursorRowAt(position, out))
         return false;
     if (!out.derived) {
         computeDerived(out);

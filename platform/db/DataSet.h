@@ -58,8 +58,16 @@ public:
     void Open();
     void Close();
     TDataSetState State() const { return m_state; }
-    bool Eof() const { return m_eof; }
-    bool Bof() const { return m_bof; }
+    bool Eof() const
+    {
+        readPending();
+        return m_eof;
+    }
+    bool Bof() const
+    {
+        readPending();
+        return m_bof;
+    }
     bool IsEmpty() const;
     bool Modified() const { return m_modified; }
 
@@ -185,6 +193,15 @@ protected:
     void settle();
     void updateRecord();
     void countStoredWrite() { ++m_changes; } // one made outside Post
+    // The rows are read when next asked for, by readUnread(): a detail whose master moves
+    // twice before anyone looks (a new order appended, then given its number) reads once.
+    void markUnread();
+    virtual void readUnread() {}
+    void readPending() const
+    {
+        if (m_unread)
+            const_cast<TDataSet*>(this)->readUnreadNow();
+    }
     // A row whose every lookup was read beside it: only its calculated fields are computed.
     void deriveFromReadLookups(Row& row);
     Row emptyRow() const;
@@ -228,6 +245,7 @@ private:
     static constexpr int atEnd = -2;
     void beginInsert(int at); // `at` a position, or atEnd
     void dropPending();
+    void readUnreadNow();
 
     std::vector<TField*> m_fields;
     std::vector<TDataSource*> m_sources;
@@ -236,6 +254,7 @@ private:
     Row* m_active = &m_buf;
     bool m_eof = true;
     bool m_bof = true;
+    bool m_unread = false;
     bool m_modified = false;
     bool m_calculating = false;
     quint64 m_changes = 0; // openings and stored writes

@@ -350,6 +350,7 @@ void TTable::setIndexName(const QString& name)
         m_indexName = name;
         return;
     }
+    readPending();
     settle();
     m_indexName = name;
     ++m_orderGeneration;
@@ -427,10 +428,17 @@ void TTable::masterChanged(bool force)
     m_count = -1;
     m_view.clear();
     m_viewBase = -1;
+    m_win.clear();
+    m_cur = -1;
+    markUnread();
+    notify(DataEventKind::DataSetChanged);
+}
+
+void TTable::readUnread()
+{
     bool any = cursorFirst();
     setEofBof(!any, true);
     resync();
-    notify(DataEventKind::DataSetChanged);
 }
 
 

@@ -95,6 +95,7 @@ protected:
     void editLookups(bool begin) override;
     void initNewRow(Row& row) override;
     bool keepsFailedRow() const override;
+    void readUnread() override;
 
 private:
     class MasterLink;

@@ -2,6 +2,7 @@
 // master/detail, lookups and calculated fields, suspended updates.
 #include "Fixture.h"
 #include "platform/db/Errors.h"
+#include "platform/db/PostgresDriver.h"
 #include "tests/support/Failure.h"
 
 #include <QtTest>
@@ -32,6 +33,7 @@ private slots:
     void indexNameKeepsRow();
     void detailFollowsMaster();
     void masterPostSettlesDetailFirst();
+    void detailReadsItsRangeWhenAsked();
     void lookupsAndCalculatedFields();
     void walkReadsItsLookupTableAsItStands();
     void lookupsInTheTransactionFollowTheProgramsWrites();
@@ -290,6 +292,41 @@ void TstDataSet::masterPostSettlesDetailFirst()
     f.master->Cancel();
     QCOMPARE(f.detail->State(), TDataSetState::dsBrowse);
     QCOMPARE(f.count("SELECT COUNT(*) FROM detalhe"), 2);
+}
+
+// A master's moves read nothing of the detail until the detail is asked: a new master given
+// its key at once reads the detail once, for that key. The rows the detail finds are those
+// of the master's key at the question, a null key's included, and a read that failed is made
+// again by the next question.
+void TstDataSet::detailReadsItsRangeWhenAsked()
+{
+    LayerFixture f;
+    f.fill(2, 2);
+    f.exec("INSERT INTO detalhe (Numero, Qtd) VALUES (NULL, 7)");
+    f.openAll();
+    const long before = postgresRoundTrips();
+    f.master->Append();
+    f.masterNumero->setAsInteger(2);
+    QCOMPARE(postgresRoundTrips(), before);
+    QCOMPARE(f.detailNumero->AsInteger(), 2);
+    QCOMPARE(postgresRoundTrips() - before, f.database->connection().exchanges() ? 1L : 0L);
+    f.detail->Next();
+    QCOMPARE(f.detailQtd->AsInteger(), 2);
+    f.master->Cancel();
+    f.master->Append();
+    QVERIFY(!f.detail->Eof());
+    QCOMPARE(f.detailQtd->AsInteger(), 7);
+    f.masterNumero->setAsInteger(9);
+    QVERIFY(f.detail->IsEmpty());
+    f.master->Cancel();
+
+    f.exec("ALTER TABLE detalhe RENAME TO guardado");
+    f.master->First();
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, f.detail->Eof());
+    f.exec("ALTER TABLE guardado RENAME TO detalhe");
+    QVERIFY(!f.detail->Eof());
+    QCOMPARE(f.detailNumero->AsInteger(), 1);
+    QCOMPARE(f.detail->RecordCount(), 2);
 }
 
 void TstDataSet::lookupsAndCalculatedFields()
