@@ -75,6 +75,8 @@ public:
     virtual bool inTransaction() const = 0; // as the engine sees it
     virtual bool tableExists(const QString& table) = 0;
     virtual QStringList indexColumns(const QString& index) = 0; // empty when no such index
+    // Whether a unique index of `table` has `column` alone for its key, over every row.
+    virtual bool uniqueOn(const QString& table, const QString& column) = 0;
     virtual QString engineName() const = 0;
     // What ORDER BY needs so that nulls sort before every value, as the layer's keys assume.
     virtual QString nullsFirst(bool descending) const = 0;

@@ -106,6 +106,18 @@ public:
                               index);
     }
 
+    bool uniqueOn(const QString& table, const QString& column) override
+    {
+        return readValue(QStringLiteral("SELECT count(*) FROM pg_index i JOIN pg_class t ON t.oid = i.indrelid "
+                                        "JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0] "
+                                        "WHERE t.relname = lower(?::text)::name AND pg_table_is_visible(t.oid) AND i.indisunique "
+                                        "AND i.indisvalid AND i.indnkeyatts = 1 AND i.indexprs IS NULL AND i.indpred IS NULL "
+                                        "AND a.attname = lower(?::text)::name"),
+                         ColumnType::Integer, {table, column})
+                   .toInt()
+            > 0;
+    }
+
     QString engineName() const override { return QStringLiteral("postgres"); }
     // The indexes are built with nulls first (see the schema), so either order walks them.
     QString nullsFirst(bool descending) const override

@@ -338,6 +338,16 @@ public:
         return catalogueTexts("SELECT name FROM pragma_index_info(?) ORDER BY seqno", index);
     }
 
+    bool uniqueOn(const QString& table, const QString& column) override
+    {
+        return readValue(QStringLiteral("SELECT count(*) FROM pragma_index_list(?1) AS l WHERE l.\"unique\" AND NOT l.partial "
+                                        "AND (SELECT count(*) FROM pragma_index_info(l.name)) = 1 "
+                                        "AND (SELECT lower(name) FROM pragma_index_info(l.name)) = lower(?2)"),
+                         ColumnType::Integer, {table, column})
+                   .toInt()
+            > 0;
+    }
+
     QString engineName() const override { return QStringLiteral("sqlite"); }
     // SQLite already sorts nulls first; saying so would keep it from walking an index.
     QString nullsFirst(bool) const override { return {}; }

@@ -130,6 +130,7 @@ void TTable::openCursor()
     m_database = nullptr; // found again: a test may have built a new one
     m_statements.clear();
     m_fetchTexts.clear();
+    m_uniqueKeys.clear();
     ++s_layout;
     bindFields();
     chooseOrder();

@@ -134,6 +134,7 @@ private:
     // The statement of a lookup: `results` of the first row, in the table's order, whose `key`
     // equals `value`.
     QString lookupSelect(const QString& results, const TField& key, const QString& value) const;
+    QString lookupOrder(const TField& key) const;
     void masterChanged(bool force);
     const QString& updateSql(const QByteArray& changed);
     void storeUnchanged(Row& row);
@@ -238,6 +239,8 @@ private:
         const TDatabase* database;
         QString text;
     };
+    // Whether a whole-number field is the key of a unique index, found once per opening.
+    mutable QHash<int, bool> m_uniqueKeys;
     std::vector<LookupColumn> m_lookupColumns; // the lookups WalkColumns has read beside rows
     std::vector<const TField*> m_walked; // the fields of the range's walk since the last insert
     KeptWalk m_keptWalk;

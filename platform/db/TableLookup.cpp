@@ -146,8 +146,22 @@ private:
 
 QString TTable::lookupSelect(const QString& results, const TField& key, const QString& value) const
 {
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4 ORDER BY %5 LIMIT 1")
-        .arg(results, m_table, sqlIdentifier(key.FieldName()), value, orderBy(false));
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4%5 LIMIT 1")
+        .arg(results, m_table, sqlIdentifier(key.FieldName()), value, lookupOrder(key));
+}
+
+// The first of a key's rows in the table's order; a whole number that a unique index keys has
+// one row at most, found with no order (a server would sort that one row for it).
+QString TTable::lookupOrder(const TField& key) const
+{
+    if (key.DataType() == TFieldType::ftInteger && key.isStored()) {
+        auto known = m_uniqueKeys.constFind(key.index());
+        if (known == m_uniqueKeys.cend())
+            known = m_uniqueKeys.insert(key.index(), conn().uniqueOn(m_table, key.FieldName()));
+        if (*known)
+            return {};
+    }
+    return QStringLiteral(" ORDER BY ") + orderBy(false);
 }
 
 // The plan's own statement, its key given by the reading statement's column: the same first row

@@ -47,9 +47,9 @@ QString TTable::lookupColumn(const TField& field)
     if (!into->Active())
         return QStringLiteral("NULL");
     into->settle();
-    const QString text = QStringLiteral("(SELECT %1 FROM %2 AS found WHERE %3 = %4.%5 ORDER BY %6 LIMIT 1)")
+    const QString text = QStringLiteral("(SELECT %1 FROM %2 AS found WHERE %3 = %4.%5%6 LIMIT 1)")
                              .arg(sqlIdentifier(field.LookupResultField), into->m_table, sqlIdentifier(intoKey->FieldName()), m_table,
-                                  sqlIdentifier(key->FieldName()), into->orderBy(false));
+                                  sqlIdentifier(key->FieldName()), into->lookupOrder(*intoKey));
     std::erase_if(m_lookupColumns, [&](const LookupColumn& known) { return known.field == &field; });
     m_lookupColumns.push_back({&field, into, into->m_orderGeneration, database(), text});
     return text;
@@ -225,10 +225,10 @@ TTable::WalkPlan TTable::buildWalkPlan(const std::vector<const TField*>& fields,
     QStringList texts;
     for (size_t g = 0; g < kept.partLookup.size(); ++g) {
         const MasterLookup& l = kept.masterLookups[kept.partLookup[g]];
-        texts << QStringLiteral("vq_found_%1 AS (SELECT %2 FROM %3 AS found WHERE %4 = ? ORDER BY %5 LIMIT 1)")
+        texts << QStringLiteral("vq_found_%1 AS (SELECT %2 FROM %3 AS found WHERE %4 = ?%5 LIMIT 1)")
                      .arg(g)
                      .arg(results[g].join(QLatin1String(", ")), l.into->m_table, sqlIdentifier(l.field->LookupKeyFields),
-                          l.into->orderBy(false));
+                          l.into->lookupOrder(*l.intoKey));
         plan.params << l.intoKey->convert(keys[kept.partLookup[g]]);
     }
     const Where r = range();

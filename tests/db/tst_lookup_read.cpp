@@ -18,6 +18,7 @@ private slots:
     void aNewOrderOfTheLookupTableIsFollowed();
     void aLookupTableClosedAndOpenedAgainNamesAgain();
     void aClosedListHoldsNoSnapshotOnTheServer();
+    void uniqueKeysAreFoundInTheCatalogue();
 };
 
 namespace {
@@ -209,4 +210,30 @@ void TstLookupRead::aClosedListHoldsNoSnapshotOnTheServer()
 }
 
 QTEST_GUILESS_MAIN(TstLookupRead)
+// A lookup by a whole number that a unique index keys alone asks for no order: only such an
+// index, over every row, says so.
+void TstLookupRead::uniqueKeysAreFoundInTheCatalogue()
+{
+    vqtest::TempAlias alias;
+    QObject owner;
+    TDatabase* database = aliasDatabase(&owner, "BancoChaves", "BDChaves",
+                                        {
+                                            "CREATE TABLE chaves (rid {rowid}, A INTEGER, B INTEGER, C INTEGER, D INTEGER, "
+                                            "E INTEGER, F INTEGER)",
+                                            "CREATE UNIQUE INDEX uA ON chaves (A)",
+                                            "CREATE INDEX nB ON chaves (B)",
+                                            "CREATE UNIQUE INDEX uCD ON chaves (C, D)",
+                                        });
+    database->setConnected(true);
+    Connection& c = database->connection();
+    // Made as written, in words both engines take alike.
+    c.exec("CREATE UNIQUE INDEX uE ON chaves (E) WHERE E > 0");
+    c.exec("CREATE UNIQUE INDEX uF ON chaves ((F + 1))");
+    QVERIFY(c.uniqueOn("chaves", "A"));
+    QVERIFY(c.uniqueOn("CHAVES", "a"));
+    for (const char* column : {"B", "C", "D", "E", "F", "rid_x"})
+        QVERIFY2(!c.uniqueOn("chaves", column), column);
+    QVERIFY(!c.uniqueOn("outra", "A"));
+}
+
 #include "tst_lookup_read.moc"
