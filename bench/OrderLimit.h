@@ -16,8 +16,8 @@ struct RawOrderLimit {
     RawDb db;
     sqlite3_stmt* draw = db.prepare("UPDATE informativo SET Pedido = coalesce(Pedido, 0) + 1 "
                                     "WHERE rid = (SELECT min(rid) FROM informativo) RETURNING Pedido");
-    sqlite3_stmt* client = db.prepare("SELECT Nome, Endereco, Telefone FROM clientes WHERE Codigo = ? ORDER BY Codigo, rid LIMIT 1");
-    sqlite3_stmt* product = db.prepare("SELECT Descricao, Preco_Unit FROM produtos WHERE Codigo = ? ORDER BY Codigo, rid LIMIT 1");
+    sqlite3_stmt* client = db.prepare("SELECT Nome, Endereco, Telefone FROM clientes WHERE Codigo = ? LIMIT 1");
+    sqlite3_stmt* product = db.prepare("SELECT Descricao, Preco_Unit FROM produtos WHERE Codigo = ? LIMIT 1");
     sqlite3_stmt* order = db.prepare("INSERT INTO pedidos (Numero, Data, Hora, Cliente) VALUES (?, ?, ?, ?)");
     sqlite3_stmt* line = db.prepare("INSERT INTO itens (Numero, Produto, Quantidade, Valor) VALUES (?, ?, ?, ?)");
     sqlite3_stmt* total = db.prepare("UPDATE pedidos SET Valor = ? WHERE rid = ?");

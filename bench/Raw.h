@@ -64,7 +64,7 @@ inline qint64 readColumns(sqlite3_stmt* s)
 // A client's name as the list shows it: looked up by code, cut to the list's 20 characters.
 struct RawNames {
     sqlite3_stmt* s;
-    explicit RawNames(const RawDb& db) : s(db.prepare("SELECT Nome FROM clientes WHERE Codigo = ? ORDER BY Codigo, rid LIMIT 1")) {}
+    explicit RawNames(const RawDb& db) : s(db.prepare("SELECT Nome FROM clientes WHERE Codigo = ? LIMIT 1")) {}
     ~RawNames() { sqlite3_finalize(s); }
     qint64 of(sqlite3_int64 code)
     {

@@ -29,8 +29,8 @@ struct RawOrder {
     bench::RawDb db;
     sqlite3_stmt* counter = db.prepare("SELECT rid, Cliente, Produto, Pedido FROM informativo");
     sqlite3_stmt* storeCounter = db.prepare("UPDATE informativo SET Pedido = ? WHERE rid = ?");
-    sqlite3_stmt* client = db.prepare("SELECT Nome, Nome, Endereco, Telefone FROM clientes WHERE Codigo = ? ORDER BY Codigo, rid LIMIT 1");
-    sqlite3_stmt* product = db.prepare("SELECT Descricao, Preco_Unit FROM produtos WHERE Codigo = ? ORDER BY Codigo, rid LIMIT 1");
+    sqlite3_stmt* client = db.prepare("SELECT Nome, Nome, Endereco, Telefone FROM clientes WHERE Codigo = ? LIMIT 1");
+    sqlite3_stmt* product = db.prepare("SELECT Descricao, Preco_Unit FROM produtos WHERE Codigo = ? LIMIT 1");
     sqlite3_stmt* order = db.prepare("INSERT INTO pedidos (Numero, Data, Hora, Cliente, Valor, Situacao) VALUES (?, ?, ?, ?, NULL, NULL)");
     sqlite3_stmt* rereadOrder = db.prepare("SELECT rid, Numero, Data, Hora, Cliente, Valor, Situacao FROM pedidos WHERE rid = ?");
     sqlite3_stmt* storeOrder = db.prepare("UPDATE pedidos SET Numero = ?, Data = ?, Hora = ?, Cliente = ?, Valor = ?, Situacao = ? WHERE rid = ?");

@@ -161,7 +161,7 @@ struct RawList {
     QByteArray name;
     explicit RawList(const QString& database) : raw(database)
     {
-        name = raw.prepare("SELECT nome FROM clientes WHERE codigo = $1 ORDER BY codigo NULLS FIRST, rid LIMIT 1");
+        name = raw.prepare("SELECT nome FROM clientes WHERE codigo = $1 LIMIT 1");
     }
     qint64 read(int limit)
     {
@@ -267,15 +267,15 @@ constexpr int lines = bench::orderLines;
 // once more. Every row is read by its columns' types.
 struct RawOrder {
     Raw raw;
-    QByteArray draw, counters, client, product, order, lockOrder, storeOrder, countLines, line, lockLine, storeLine, noLines, linesOf;
+    QByteArray draw, counters, client, product, order, lockOrder, storeOrder, countLines, line, lockLine, storeLine, linesOf;
     qint64 sink = 0;
     explicit RawOrder(const QString& database) : raw(database)
     {
         draw = raw.prepare("UPDATE informativo SET pedido = coalesce(pedido, 0) + 1 WHERE rid = (SELECT min(rid) FROM informativo) "
                            "AND coalesce(pedido, 0) < $1 RETURNING rid, pedido");
         counters = raw.prepare("SELECT rid, cliente, produto, pedido FROM informativo ORDER BY rid LIMIT 128");
-        client = raw.prepare("SELECT nome, nome, endereco, telefone FROM clientes WHERE codigo = $1 ORDER BY codigo NULLS FIRST, rid LIMIT 1");
-        product = raw.prepare("SELECT descricao, preco_unit FROM produtos WHERE codigo = $1 ORDER BY codigo NULLS FIRST, rid LIMIT 1");
+        client = raw.prepare("SELECT nome, nome, endereco, telefone FROM clientes WHERE codigo = $1 LIMIT 1");
+        product = raw.prepare("SELECT descricao, preco_unit FROM produtos WHERE codigo = $1 LIMIT 1");
         order = raw.prepare("INSERT INTO pedidos (numero, data, hora, cliente, valor, situacao) VALUES ($1, $2, $3, $4, $5, $6) RETURNING rid");
         lockOrder = raw.prepare("SELECT rid, numero, data, hora, cliente, valor, situacao FROM pedidos WHERE rid = $1 FOR UPDATE");
         storeOrder = raw.prepare("UPDATE pedidos SET numero = $1, data = $2, hora = $3, cliente = $4, valor = $5, situacao = $6 "
@@ -288,7 +288,6 @@ struct RawOrder {
         storeLine = raw.prepare("UPDATE itens SET numero = $1, produto = $2, quantidade = $3, valor = $4 WHERE rid = $5 AND numero IS "
                                 "NOT DISTINCT FROM $6 AND produto IS NOT DISTINCT FROM $7 AND quantidade IS NOT DISTINCT FROM $8 AND "
                                 "valor IS NOT DISTINCT FROM $9");
-        noLines = raw.prepare("SELECT rid, numero, produto, quantidade, valor FROM itens WHERE numero IS NULL ORDER BY numero NULLS FIRST, rid LIMIT 128");
         linesOf = raw.prepare("SELECT rid, numero, produto, quantidade, valor FROM itens WHERE numero = $1 ORDER BY numero NULLS FIRST, rid LIMIT 128");
     }
     void use(PGresult* r)
@@ -334,7 +333,6 @@ struct RawOrder {
         date = QDate::currentDate().toString(Qt::ISODate).toUtf8();
         time = QTime::currentTime().toString(Qt::ISODateWithMs).toUtf8();
         total = QByteArray();
-        use(raw.run(noLines, {}));
         use(raw.run(linesOf, {numero}));
         use(raw.run(client, {cliente}));
         raw.exec("BEGIN");
@@ -372,8 +370,8 @@ struct RawOrderLimit {
     {
         draw = raw.prepare("UPDATE informativo SET pedido = coalesce(pedido, 0) + 1 WHERE rid = (SELECT min(rid) FROM informativo) "
                            "RETURNING pedido");
-        client = raw.prepare("SELECT nome, endereco, telefone FROM clientes WHERE codigo = $1 ORDER BY codigo NULLS FIRST, rid LIMIT 1");
-        product = raw.prepare("SELECT descricao, preco_unit FROM produtos WHERE codigo = $1 ORDER BY codigo NULLS FIRST, rid LIMIT 1");
+        client = raw.prepare("SELECT nome, endereco, telefone FROM clientes WHERE codigo = $1 LIMIT 1");
+        product = raw.prepare("SELECT descricao, preco_unit FROM produtos WHERE codigo = $1 LIMIT 1");
         order = raw.prepare("INSERT INTO pedidos (numero, data, hora, cliente) VALUES ($1, $2, $3, $4) RETURNING rid");
         line = raw.prepare("INSERT INTO itens (numero, produto, quantidade, valor) VALUES ($1, $2, $3, $4)");
         total = raw.prepare("UPDATE pedidos SET valor = $1 WHERE rid = $2");
