@@ -3,7 +3,7 @@
 #include "tests/dbgrid/GridShop.h"
 
 #include <QKeySequence>
-#include <QListWidget>
+#include <QListView>
 #include <QVBoxLayout>
 
 namespace dbgrid {
@@ -64,7 +64,9 @@ struct OrderEntry {
     }
 };
 
-inline QListWidget* lookupList() { return qobject_cast<QListWidget*>(QApplication::activePopupWidget()); }
+inline QListView* lookupList() { return qobject_cast<QListView*>(QApplication::activePopupWidget()); }
+// The drop-down's highlighted text.
+inline QString lookupCurrent() { return lookupList()->currentIndex().data().toString(); }
 
 inline void pressAll(const QKeySequence& keys)
 {

@@ -37,17 +37,17 @@ private slots:
         } else {
             pressAll(QKeySequence(how));
         }
-        QListWidget* list = lookupList();
+        QListView* list = lookupList();
         QVERIFY(list);
         QStringList shown;
-        for (int i = 0; i < list->count(); ++i)
-            shown << list->item(i)->text();
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            shown << list->model()->index(i, 0).data().toString();
         QCOMPARE(shown, QString("Pão Queijo Quiabo Arroz Feijão Leite Café Açúcar Sal Óleo").split(' '));
-        QCOMPARE(list->currentItem()->text(), "Queijo");
+        QCOMPARE(lookupCurrent(), "Queijo");
         list->scrollToTop();
         const int height = list->viewport()->height();
-        QVERIFY(list->visualItemRect(list->item(6)).bottom() < height);
-        QVERIFY(list->visualItemRect(list->item(7)).top() >= height);
+        QVERIFY(list->visualRect(list->model()->index(6, 0)).bottom() < height);
+        QVERIFY(list->visualRect(list->model()->index(7, 0)).top() >= height);
         press(Qt::Key_Escape);
         QVERIFY(!lookupList());
         QCOMPARE(e.state(), TDataSetState::dsBrowse);
@@ -62,14 +62,14 @@ private slots:
         press(Qt::Key_Down, Qt::AltModifier);
         QVERIFY(lookupList());
         type("QU");
-        QCOMPARE(lookupList()->currentItem()->text(), "Queijo");
+        QCOMPARE(lookupCurrent(), "Queijo");
         type("i");
-        QCOMPARE(lookupList()->currentItem()->text(), "Quiabo");
+        QCOMPARE(lookupCurrent(), "Quiabo");
         type("f"); // continues no description: searched anew
-        QCOMPARE(lookupList()->currentItem()->text(), "Feijão");
+        QCOMPARE(lookupCurrent(), "Feijão");
         press(Qt::Key_Backspace);
         type("ar");
-        QCOMPARE(lookupList()->currentItem()->text(), "Arroz");
+        QCOMPARE(lookupCurrent(), "Arroz");
         press(Qt::Key_Return);
         QVERIFY(!lookupList());
         QCOMPARE(QApplication::focusWidget(), e.grid);
@@ -98,11 +98,11 @@ private slots:
         QCOMPARE(e.d->tbItensValor->AsFloat(), 9.0);
         click(*e.grid, 0, Produto);
         press(Qt::Key_Down, Qt::AltModifier);
-        QListWidget* list = lookupList();
+        QListView* list = lookupList();
         QVERIFY(list);
-        QCOMPARE(list->currentItem()->text(), "Pão");
+        QCOMPARE(lookupCurrent(), "Pão");
         if (byClick)
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->model()->index(0, 0)).center());
         else
             press(Qt::Key_Return);
         QVERIFY(!lookupList());

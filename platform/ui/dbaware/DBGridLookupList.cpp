@@ -11,8 +11,10 @@
 
 namespace ui {
 
-TDBGridLookupList::TDBGridLookupList(TDBGrid* grid) : QListWidget(grid), m_grid(grid)
+TDBGridLookupList::TDBGridLookupList(TDBGrid* grid) : QListView(grid), m_grid(grid)
 {
+    setModel(&m_texts);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setObjectName(QStringLiteral("LookupList"));
     setWindowFlags(Qt::Popup);
     setUniformItemSizes(true);
@@ -28,7 +30,6 @@ void TDBGridLookupList::open(const db::TField& field, const QVariant& currentKey
         throw db::EDatabaseError(field.FieldName(), QStringLiteral("Lookups are not supported on this dataset"));
     const db::TField* key = table->FieldByName(field.LookupKeyFields);
     const db::TField* result = table->FieldByName(field.LookupResultField);
-    clear();
     m_keys.clear();
     m_prefix.clear();
     // The table's rows in one read that leaves it where it stands: it may be current elsewhere.
@@ -40,12 +41,13 @@ void TDBGridLookupList::open(const db::TField& field, const QVariant& currentKey
         m_keys.push_back(values[0]);
         texts << db::TField::displayText(result->DataType(), values[1]);
     });
-    addItems(texts); // one insertion for the whole list
-    if (count() > 0)
-        setCurrentRow(std::max(highlighted, 0));
+    m_texts.setStringList(texts);
+    const int count = int(texts.size());
+    if (count > 0)
+        setCurrentIndex(m_texts.index(std::max(highlighted, 0)));
 
-    const int shown = std::clamp(count(), 1, visibleRows);
-    const int rowHeight = count() > 0 ? sizeHintForRow(0) : fontMetrics().height();
+    const int shown = std::clamp(count, 1, visibleRows);
+    const int rowHeight = count > 0 ? sizeHintForRow(0) : fontMetrics().height();
     resize(std::max(cell.width(), 80), shown * rowHeight + 2 * frameWidth());
     QPoint at = cell.bottomLeft() + QPoint(0, 1);
     if (const QScreen* screen = m_grid->screen(); screen && at.y() + height() > screen->availableGeometry().bottom())
@@ -53,16 +55,17 @@ void TDBGridLookupList::open(const db::TField& field, const QVariant& currentKey
     move(at);
     show();
     setFocus(Qt::PopupFocusReason);
-    if (currentItem())
-        scrollToItem(currentItem(), QAbstractItemView::PositionAtTop);
+    if (currentIndex().isValid())
+        scrollTo(currentIndex(), QAbstractItemView::PositionAtTop);
 }
 
 bool TDBGridLookupList::search(const QString& prefix)
 {
-    for (int i = 0; i < count(); ++i) {
-        if (item(i)->text().startsWith(prefix, Qt::CaseInsensitive)) {
-            setCurrentRow(i);
-            scrollToItem(item(i));
+    const QStringList texts = m_texts.stringList();
+    for (int i = 0; i < texts.size(); ++i) {
+        if (texts[i].startsWith(prefix, Qt::CaseInsensitive)) {
+            setCurrentIndex(m_texts.index(i));
+            scrollTo(currentIndex());
             return true;
         }
     }
@@ -72,10 +75,10 @@ bool TDBGridLookupList::search(const QString& prefix)
 // The list closes first, so that an error raised by taking the value is shown over the grid.
 void TDBGridLookupList::choose()
 {
-    const QListWidgetItem* chosen = currentItem();
-    const QVariant key = chosen ? m_keys[size_t(row(chosen))] : QVariant();
+    const QModelIndex chosen = currentIndex();
+    const QVariant key = chosen.isValid() ? m_keys[size_t(chosen.row())] : QVariant();
     hide();
-    if (chosen)
+    if (chosen.isValid())
         m_grid->lookupChosen(key);
 }
 
@@ -91,7 +94,7 @@ bool TDBGridLookupList::event(QEvent* event)
                 hide();
                 return true;
             }
-            return QListWidget::event(event);
+            return QListView::event(event);
         }();
     });
     return result;
@@ -129,18 +132,18 @@ void TDBGridLookupList::keyPressEvent(QKeyEvent* event)
                 return;
             }
         }
-        QListWidget::keyPressEvent(event);
+        QListView::keyPressEvent(event);
     });
 }
 
 void TDBGridLookupList::mouseReleaseEvent(QMouseEvent* event)
 {
     guard([&] {
-        QListWidget::mouseReleaseEvent(event);
+        QListView::mouseReleaseEvent(event);
         if (event->button() != Qt::LeftButton)
             return;
-        if (QListWidgetItem* clicked = itemAt(event->position().toPoint())) {
-            setCurrentItem(clicked);
+        if (const QModelIndex clicked = indexAt(event->position().toPoint()); clicked.isValid()) {
+            setCurrentIndex(clicked);
             choose();
         }
     });

@@ -1,7 +1,8 @@
 #pragma once
 #include "platform/db/Field.h"
 
-#include <QListWidget>
+#include <QListView>
+#include <QStringListModel>
 #include <vector>
 
 namespace ui {
@@ -11,8 +12,9 @@ class TDBGrid;
 // The drop-down list of a lookup cell: the lookup table's result values in the table's
 // order, seven at a time. Typing searches the values by their beginning, ignoring case;
 // Enter or a click hands the highlighted row's key to the grid; Esc or a click elsewhere
-// closes it without change.
-class TDBGridLookupList : public QListWidget {
+// closes it without change. The values are one list of texts, not an item each: a table of
+// ten thousand products opens at once.
+class TDBGridLookupList : public QListView {
 public:
     explicit TDBGridLookupList(TDBGrid* grid);
 
@@ -32,6 +34,7 @@ private:
     void choose();
 
     TDBGrid* m_grid;
+    QStringListModel m_texts;
     std::vector<QVariant> m_keys; // the key of each row
     QString m_prefix;
 };
