@@ -22,7 +22,9 @@ namespace {
 
 constexpr int screenRuns = 41;
 constexpr int wholeRuns = bench::minimumRuns;
-constexpr int orderRuns = bench::minimumRuns;
+// An order's two durable commits wait on the disk, which answers in its own time: more runs
+// than the others, so that a few slow flushes decide no cell.
+constexpr int orderRuns = 3 * bench::minimumRuns;
 constexpr int ordersPerRun = 10;
 
 // The targets, each a ratio to the limit: the first screen's, the whole read's and the order's at 1M.
