@@ -260,9 +260,10 @@ int main(int argc, char** argv)
     QFile::copy(databases.registers, few);
     const QString copy = dir.filePath("shop.sqlite");
     QFile::copy(databases.shop, copy);
-    // The two sizes in turns, three rounds of each.
+    // The two sizes in turns, nine rounds of each: a keystroke is a tenth of a millisecond, and
+    // with three rounds the sizes' medians moved apart and back by half from one run to the next.
     const auto inTurns = [&](const std::function<void(const QString&, int)>& measure) {
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < 9; ++round) {
             bench::useDatabase(dir, few);
             measure(few, 1000);
             bench::useDatabase(dir, copy);
