@@ -106,9 +106,9 @@ private:
         QStringList marks;
         for (size_t i = 0; i < together; ++i)
             marks << QStringLiteral("?");
-        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4) ORDER BY %5")
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)%5")
                                 .arg(cols.join(", "), m_table->m_table, sqlIdentifier(m_key->FieldName()), marks.join(", "),
-                                     m_table->orderBy(false));
+                                     m_table->lookupOrder(*m_key));
         m_many = m_forSnapshot ? m_table->conn().prepareReaderLookup(sql) : m_table->conn().prepare(sql);
         m_manyGeneration = m_table->m_orderGeneration;
     }
