@@ -286,13 +286,9 @@ PGresult* PostgresLink::runTogetherKept(const Sends& before, const QByteArray& s
         if (parses && parse.parsed)
             kept(sql, name);
         if (!succeeded(r) && !parses && stale(r) && begins && attempt == 0 && m_conn && PQstatus(m_conn) == CONNECTION_OK) {
-            forgetPrepared(sql, qstrcmp(PQresultErrorField(r, PG_DIAG_SQLSTATE), "26000") != 0);
+            forgetStale(sql, r);
             PQclear(r);
-            if (PQtransactionStatus(m_conn) == PQTRANS_INERROR) {
-                ++exchanges;
-                ++roundTrips;
-                PQclear(PQexec(m_conn, "ROLLBACK"));
-            }
+            rollBackRefused();
             continue;
         }
         return check(r);
@@ -520,6 +516,13 @@ void PostgresLink::forgetPrepared(const QByteArray& sql, bool onServer)
     }
 }
 
+// A kept statement the server no longer runs as parsed: its name is dropped on the server too,
+// unless the server has it no longer.
+void PostgresLink::forgetStale(const QByteArray& sql, const PGresult* refusal)
+{
+    forgetPrepared(sql, qstrcmp(PQresultErrorField(refusal, PG_DIAG_SQLSTATE), "26000") != 0);
+}
+
 void PostgresLink::forgetAllPrepared()
 {
     m_prepared.clear();
@@ -637,7 +640,7 @@ PGresult* PostgresLink::runPrepared(const QByteArray& sql, int params, const cha
         if (succeeded(r))
             return check(r);
         if (!parses && stale(r)) {
-            forgetPrepared(sql, qstrcmp(PQresultErrorField(r, PG_DIAG_SQLSTATE), "26000") != 0);
+            forgetStale(sql, r);
             if (idle && attempt == 0 && m_conn && PQstatus(m_conn) == CONNECTION_OK) {
                 PQclear(r);
                 continue;
@@ -669,8 +672,14 @@ void PostgresLink::endRefusedTransaction(PGresult* refusal, const QByteArray& sq
 {
     ++failures;
     if (stale(refusal))
-        forgetPrepared(sql, qstrcmp(PQresultErrorField(refusal, PG_DIAG_SQLSTATE), "26000") != 0);
+        forgetStale(sql, refusal);
     PQclear(refusal);
+    rollBackRefused();
+}
+
+// A transaction the server refuses the rest of ends at once, in an exchange of its own.
+void PostgresLink::rollBackRefused()
+{
     if (m_conn && PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) == PQTRANS_INERROR) {
         ++exchanges;
         ++roundTrips;

@@ -136,6 +136,7 @@ private:
                         const std::function<int(PGconn*)>& read, PGresult** readResult, const Sends& before,
                         WriteAhead* write);
     void endRefusedTransaction(PGresult* refusal, const QByteArray& sql);
+    void rollBackRefused();
     PGresult* takeReadAhead(const QByteArray& sql, int params, const char* const* values);
     void dropReadAhead();
     std::vector<QByteArray> takeAhead();
@@ -144,6 +145,7 @@ private:
     QByteArray preparedName(const QByteArray& sql, int params, Parse* parse);
     void kept(const QByteArray& sql, const QByteArray& name);
     void forgetPrepared(const QByteArray& sql, bool onServer);
+    void forgetStale(const QByteArray& sql, const PGresult* refusal);
     void forgetAllPrepared();
 
     std::vector<QByteArray> m_keys, m_values;
