@@ -138,12 +138,11 @@ void TQuery::openCursor()
     const TDatabase* database = TDatabase::find(DatabaseName);
     // The key depends on the text and the database's schema alone.
     if (m_keyFrom != m_engineSql || m_keyDatabase != database) {
-        m_keyOf = keyOf(database);
+        m_key = keyOf(database);
         m_keyFrom = m_engineSql;
         m_keyDatabase = database;
-        m_alone = m_keyOf.isEmpty() ? m_engineSql : plainRows() + QStringLiteral(" ORDER BY ") + m_keyOf;
+        m_alone = m_key.isEmpty() ? m_engineSql : plainRows() + QStringLiteral(" ORDER BY ") + m_key;
     }
-    m_key = m_keyOf;
     m_readingSql = readingText(database, lookups);
     m_rowsWithLookups = lookups.empty() ? 0 : rowsWithLookupsRead;
     Reader& r = reader(m_readingSql);

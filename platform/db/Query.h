@@ -124,8 +124,7 @@ private:
     QString m_engineSql;
     bool m_wrappable = false; // whether the text can be read as a subquery
     QString m_readingSql; // the text this opening reads
-    QString m_key;        // keyOf() for this opening
-    QString m_keyOf, m_keyFrom; // keyOf() last found, and the text it was found for
+    QString m_key, m_keyFrom; // keyOf() for this opening, and the text it was found for
     const TDatabase* m_keyDatabase = nullptr;
     QString m_alone; // the text read without lookups, in its key's order
     int m_keyColumn = -1; // its column in the rows read
