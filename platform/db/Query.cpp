@@ -39,6 +39,14 @@ QString tableRead(const QString& sql)
     return m.hasMatch() && !more.match(sql).hasMatch() ? m.captured(1).toLower() : QString();
 }
 
+int columnNamed(const Statement& stmt, const QString& name)
+{
+    for (int c = 0; c < stmt.columnCount(); ++c)
+        if (stmt.columnName(c).compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
 const QRegularExpression& plainName()
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -155,7 +163,9 @@ void TQuery::openCursor()
     m_lastKey = std::numeric_limits<qint64>::min();
     m_columns = r.columns;
     m_storedColumns.assign(r.columns.begin(), r.columns.end() - qsizetype(lookups.size()));
+    m_columnNames = r.columnNames;
     m_stmt = &stmt.keep();
+    m_columnsChecked = false;
     m_stmtWithLookups = !lookups.empty();
     m_store.reset(fieldCount());
     m_cur = -1;
@@ -244,29 +254,26 @@ void TQuery::mapColumns(Reader& r, const Statement& stmt, const std::vector<Read
 {
     r.mappedFields.clear();
     r.columns.clear();
+    r.columnNames.clear();
     m_derivedFields.clear();
-    const auto columnOf = [&](const QString& name) {
-        for (int c = 0; c < stmt.columnCount(); ++c)
-            if (stmt.columnName(c).compare(name, Qt::CaseInsensitive) == 0)
-                return c;
-        return -1;
-    };
     for (TField* f : Fields()) {
         if (!f->isStored()) {
             m_derivedFields.push_back(f->index());
             continue;
         }
-        const int found = columnOf(f->FieldName());
+        const int found = columnNamed(stmt, f->FieldName());
         if (found < 0)
             error(QStringLiteral("Field '%1' not found").arg(f->FieldName()));
         r.columns.push_back({f->index(), found, f->columnType(), f->FieldName()});
+        r.columnNames << f->FieldName();
     }
     for (size_t i = 0; i < lookups.size(); ++i) {
-        const int found = columnOf(QStringLiteral("vq_lookup%1").arg(i + 1));
+        const QString name = QStringLiteral("vq_lookup%1").arg(i + 1);
         const TField* f = Fields()[size_t(lookups[i].field)];
-        r.columns.push_back({f->index(), found, ColumnType::Text, f->FieldName()});
+        r.columns.push_back({f->index(), columnNamed(stmt, name), ColumnType::Text, f->FieldName()});
+        r.columnNames << name;
     }
-    r.keyColumn = columnOf(QStringLiteral("rid"));
+    r.keyColumn = columnNamed(stmt, QStringLiteral("rid"));
     r.mappedFields = Fields();
 }
 
@@ -369,6 +376,7 @@ bool TQuery::fetchOne()
         if (!m_stmt) {
             m_stmt = &restStatement(withLookups);
             m_stmtWithLookups = withLookups;
+            m_columnsChecked = false;
         }
     } catch (...) {
         endEnding();
@@ -393,12 +401,40 @@ bool TQuery::fetchOne()
         return false;
     }
     try {
+        if (!std::exchange(m_columnsChecked, true))
+            followColumns(*m_stmt);
         m_store.appendFrom(*m_stmt, m_stmtWithLookups ? m_columns : m_storedColumns, m_stmtWithLookups);
     } catch (...) {
         endStatement();
         throw;
     }
     return true;
+}
+
+// The places of the fields' columns, checked by name at a statement's first row: one made again
+// after its table's columns changed (a newer program's upgrade of the schema) may give them
+// elsewhere, and each is then found again by its name.
+void TQuery::followColumns(const Statement& stmt)
+{
+    std::vector<RowStore::Column>& read = m_stmtWithLookups ? m_columns : m_storedColumns;
+    const auto placed = [&](size_t i) {
+        const int c = read[i].column;
+        return c >= 0 && c < stmt.columnCount() && stmt.columnName(c).compare(m_columnNames[i], Qt::CaseInsensitive) == 0;
+    };
+    bool same = true;
+    for (size_t i = 0; same && i < read.size(); ++i)
+        same = placed(i);
+    if (same)
+        return;
+    for (size_t i = 0; i < read.size(); ++i) {
+        read[i].column = columnNamed(stmt, m_columnNames[i]);
+        if (read[i].column < 0)
+            error(QStringLiteral("Field '%1' not found").arg(m_columnNames[i]));
+    }
+    if (m_stmtWithLookups)
+        m_storedColumns.assign(m_columns.begin(), m_columns.begin() + qsizetype(m_storedColumns.size()));
+    if (m_keyColumn >= 0)
+        m_keyColumn = columnNamed(stmt, QStringLiteral("rid"));
 }
 
 // The rows at hand ahead of the cursor (a server's block already received, the next rows of an

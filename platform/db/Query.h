@@ -92,6 +92,7 @@ private:
         std::unique_ptr<Statement> statement;
         std::vector<RowStore::Column> columns;
         std::vector<TField*> mappedFields; // the fields `columns` was made for
+        QStringList columnNames;           // each of `columns`' name in the statement
         int keyColumn = -1;
     };
     // A column of the text as the engine describes it.
@@ -117,6 +118,7 @@ private:
     void endStatement();
     void releaseSnapshot();
     void keepLastKey(const Statement& statement);
+    void followColumns(const Statement& stmt);
     int m_aheadFrom = 0; // the first stored row whose values cursorValuesAhead has not given
 
     std::vector<std::unique_ptr<TParam>> m_params;
@@ -139,6 +141,8 @@ private:
     Statement* m_stmt = nullptr; // the one being read, holding a snapshot; none once reset
     std::vector<RowStore::Column> m_columns;
     std::vector<RowStore::Column> m_storedColumns; // the same without the lookups read
+    QStringList m_columnNames; // each of m_columns' name in the statements read
+    bool m_columnsChecked = false; // the statement being read gives them where m_columns says
     int m_rowsWithLookups = 0; // the first rows, read by the statement with the lookups
     bool m_stmtWithLookups = false;
     std::vector<int> m_derivedFields; // lookups and calculated fields, computed when a row is first read

@@ -18,6 +18,7 @@ private slots:
     void readingOnAfterATurnMissesNoRow();
     void lookupsFollowTheOpening();
     void lookupsOfManyRowsAgreeRowByRow();
+    void aColumnAddedMeanwhileMovesNoField();
     void integersAreReadWhole_data();
     void integersAreReadWhole();
     void integerFieldsRefuseWiderNumbers_data();
@@ -323,6 +324,34 @@ void TstQuery::lookupsOfManyRowsAgreeRowByRow()
         QCOMPARE(nome->AsString(), n == 999 ? QString() : QString("M%1").arg(n));
     }
     QCOMPARE(rows, 200);
+}
+
+// A column added to the table while the program runs (a newer program's upgrade of the
+// schema) moves no field onto another's column: the next opening reads every field, its
+// lookups' included, from its own, and so does reading on past the rows kept.
+void TstQuery::aColumnAddedMeanwhileMovesNoField()
+{
+    LayerFixture f;
+    f.fill(1300, 1);
+    f.openAll();
+    TQuery q(nullptr, "QueryDetalhe");
+    TStringField* nome = detailsWithNames(q, f);
+    TField* numero = q.FieldByName("Numero");
+    TField* qtd = q.FieldByName("Qtd");
+    q.Open();
+    QCOMPARE(nome->AsString(), QString("M1"));
+    q.Close();
+    f.exec("ALTER TABLE detalhe ADD COLUMN Extra VARCHAR(10)");
+    f.exec("UPDATE detalhe SET Extra = 'alheio'");
+    q.Open();
+    int rows = 0;
+    for (; !q.Eof(); q.Next(), ++rows) {
+        QCOMPARE(nome->AsString(), QString("M%1").arg(numero->AsInteger()));
+        QCOMPARE(qtd->AsInteger(), 1);
+        if (rows == 100)
+            QCoreApplication::processEvents(); // the turn ends: reading on is a statement of its own
+    }
+    QCOMPARE(rows, 1300);
 }
 
 QTEST_GUILESS_MAIN(TstQuery)
